@@ -1,0 +1,197 @@
+#include "input/Glfw2.h"
+
+#include "input/Keys.h"
+
+#include <GLFW/glfw3.h>
+
+#include <array>
+#include <set>
+#include <utility>
+
+namespace {
+
+// Special keys of the game and their windowing-library counterparts;
+// printable keys share their codes in both.
+constexpr std::array<std::pair<int, int>, 46> kSpecialKeys{{
+    {key::Esc, GLFW_KEY_ESCAPE},
+    {key::F1, GLFW_KEY_F1},
+    {key::F2, GLFW_KEY_F2},
+    {key::F3, GLFW_KEY_F3},
+    {key::F4, GLFW_KEY_F4},
+    {key::F5, GLFW_KEY_F5},
+    {key::F6, GLFW_KEY_F6},
+    {key::F7, GLFW_KEY_F7},
+    {key::F8, GLFW_KEY_F8},
+    {key::F9, GLFW_KEY_F9},
+    {key::F10, GLFW_KEY_F10},
+    {key::F11, GLFW_KEY_F11},
+    {key::F12, GLFW_KEY_F12},
+    {key::F12 + 1, GLFW_KEY_F13},
+    {key::F12 + 2, GLFW_KEY_F14},
+    {key::F12 + 3, GLFW_KEY_F15},
+    {key::F12 + 4, GLFW_KEY_F16},
+    {key::F12 + 5, GLFW_KEY_F17},
+    {key::F12 + 6, GLFW_KEY_F18},
+    {key::F12 + 7, GLFW_KEY_F19},
+    {key::F12 + 8, GLFW_KEY_F20},
+    {key::F12 + 9, GLFW_KEY_F21},
+    {key::F12 + 10, GLFW_KEY_F22},
+    {key::F12 + 11, GLFW_KEY_F23},
+    {key::F12 + 12, GLFW_KEY_F24},
+    {key::F12 + 13, GLFW_KEY_F25},
+    {key::Up, GLFW_KEY_UP},
+    {key::Down, GLFW_KEY_DOWN},
+    {key::Left, GLFW_KEY_LEFT},
+    {key::Right, GLFW_KEY_RIGHT},
+    {key::LeftShift, GLFW_KEY_LEFT_SHIFT},
+    {key::RightShift, GLFW_KEY_RIGHT_SHIFT},
+    {key::LeftCtrl, GLFW_KEY_LEFT_CONTROL},
+    {key::RightCtrl, GLFW_KEY_RIGHT_CONTROL},
+    {key::LeftAlt, GLFW_KEY_LEFT_ALT},
+    {key::RightAlt, GLFW_KEY_RIGHT_ALT},
+    {key::Tab, GLFW_KEY_TAB},
+    {key::Enter, GLFW_KEY_ENTER},
+    {key::Backspace, GLFW_KEY_BACKSPACE},
+    {key::Insert, GLFW_KEY_INSERT},
+    {key::Delete, GLFW_KEY_DELETE},
+    {key::Pause, GLFW_KEY_PAUSE},
+    {key::PageUp, GLFW_KEY_PAGE_UP},
+    {key::PageDown, GLFW_KEY_PAGE_DOWN},
+    {key::Home, GLFW_KEY_HOME},
+    {key::End, GLFW_KEY_END},
+}};
+
+// Printable keys are their character codes in both interfaces.
+bool isPrintable(int code) {
+  return code >= key::Space && code < key::Special && code != GLFW_KEY_WORLD_1 && code != GLFW_KEY_WORLD_2;
+}
+
+GLFWwindow* g_window = nullptr;
+glfw2::KeyCallback g_keyCallback = nullptr;
+glfw2::SizeCallback g_sizeCallback = nullptr;
+std::set<int> g_simulatedKeys;
+
+void onGlfwKey(GLFWwindow*, int glfwKey, int, int action, int) {
+  // 2.7 never repeated keys; a held key reports one press.
+  if (action == GLFW_REPEAT || !g_keyCallback) return;
+  const int gameKey = key::fromGlfw3(glfwKey);
+  if (gameKey != key::Unknown) g_keyCallback(gameKey, action == GLFW_PRESS ? key::Press : key::Release);
+}
+
+void onGlfwSize(GLFWwindow*, int width, int height) {
+  if (g_sizeCallback) g_sizeCallback(width, height);
+}
+
+int glfwJoystick(int joystick) { return GLFW_JOYSTICK_1 + joystick; }
+
+bool joystickValid(int joystick) { return joystick >= 0 && joystick <= GLFW_JOYSTICK_LAST - GLFW_JOYSTICK_1; }
+
+}  // namespace
+
+namespace key {
+
+int toGlfw3(int gameKey) {
+  if (isPrintable(gameKey)) return gameKey;
+  for (const auto& [game, glfw] : kSpecialKeys)
+    if (game == gameKey) return glfw;
+  return GLFW_KEY_UNKNOWN;
+}
+
+int fromGlfw3(int glfwKey) {
+  if (isPrintable(glfwKey)) return glfwKey;
+  for (const auto& [game, glfw] : kSpecialKeys)
+    if (glfw == glfwKey) return game;
+  return Unknown;
+}
+
+}  // namespace key
+
+namespace glfw2 {
+
+void setWindow(GLFWwindow* window) {
+  g_window = window;
+  if (!window) return;
+  glfwSetKeyCallback(window, onGlfwKey);
+  glfwSetWindowSizeCallback(window, onGlfwSize);
+}
+
+GLFWwindow* window() { return g_window; }
+
+bool windowOpened() { return g_window && !glfwWindowShouldClose(g_window); }
+
+void swapBuffers() {
+  if (!g_window) return;
+  glfwSwapBuffers(g_window);
+  glfwPollEvents();
+}
+
+int getKey(int gameKey) {
+  if (g_simulatedKeys.count(gameKey)) return 1;
+  if (!g_window) return 0;
+  const int glfwKey = key::toGlfw3(gameKey);
+  return glfwKey != GLFW_KEY_UNKNOWN && glfwGetKey(g_window, glfwKey) == GLFW_PRESS ? 1 : 0;
+}
+
+void setKeyCallback(KeyCallback callback) { g_keyCallback = callback; }
+
+void setWindowSizeCallback(SizeCallback callback) {
+  g_sizeCallback = callback;
+  if (!callback || !g_window) return;
+  int width = 0;
+  int height = 0;
+  glfwGetWindowSize(g_window, &width, &height);
+  callback(width, height);
+}
+
+void simulateKey(int gameKey, int action) {
+  const bool wasHeld = g_simulatedKeys.count(gameKey) > 0;
+  if (action == key::Press) {
+    g_simulatedKeys.insert(gameKey);
+    if (wasHeld) return;
+  } else {
+    g_simulatedKeys.erase(gameKey);
+    if (!wasHeld) return;
+  }
+  if (g_keyCallback) g_keyCallback(gameKey, action);
+}
+
+int getJoystickParam(int joystick, JoystickParam param) {
+  if (!joystickValid(joystick) || !glfwJoystickPresent(glfwJoystick(joystick))) return 0;
+  int count = 0;
+  switch (param) {
+    case JoystickParam::Present:
+      return 1;
+    case JoystickParam::Axes:
+      glfwGetJoystickAxes(glfwJoystick(joystick), &count);
+      return count;
+    case JoystickParam::Buttons:
+      glfwGetJoystickButtons(glfwJoystick(joystick), &count);
+      return count;
+  }
+  return 0;
+}
+
+int getJoystickPos(int joystick, float* pos, int count) {
+  for (int i = 0; i < count; ++i) pos[i] = 0.0f;
+  if (!joystickValid(joystick)) return 0;
+  int available = 0;
+  const float* axes = glfwGetJoystickAxes(glfwJoystick(joystick), &available);
+  if (!axes) return 0;
+  const int read = available < count ? available : count;
+  // GLFW 3 reports vertical axes positive downwards; the game expects up.
+  for (int i = 0; i < read; ++i) pos[i] = (i % 2 == 1) ? -axes[i] : axes[i];
+  return read;
+}
+
+int getJoystickButtons(int joystick, unsigned char* buttons, int count) {
+  for (int i = 0; i < count; ++i) buttons[i] = 0;
+  if (!joystickValid(joystick)) return 0;
+  int available = 0;
+  const unsigned char* state = glfwGetJoystickButtons(glfwJoystick(joystick), &available);
+  if (!state) return 0;
+  const int read = available < count ? available : count;
+  for (int i = 0; i < read; ++i) buttons[i] = state[i] == GLFW_PRESS ? 1 : 0;
+  return read;
+}
+
+}  // namespace glfw2

@@ -1,0 +1,51 @@
+#pragma once
+
+struct GLFWwindow;
+
+// The game's edge to the windowing library. The game speaks the 2.7
+// interface it was designed for (its key codes, a window-open flag, a buffer
+// swap that also handles window events, a size callback that reports the
+// current size on registration, joysticks whose vertical axis is positive
+// upwards); this edge maps that onto GLFW 3.
+namespace glfw2 {
+
+using KeyCallback = void (*)(int key, int action);
+using SizeCallback = void (*)(int width, int height);
+
+// The one window of the game; key and joystick reads need no window.
+void setWindow(GLFWwindow* window);
+GLFWwindow* window();
+
+// False once the window has been closed (2.7's GLFW_OPENED).
+bool windowOpened();
+
+// Shows the frame, then runs the pending window events and their callbacks.
+void swapBuffers();
+
+// Non-zero while the key is held, on the keyboard or through simulateKey.
+int getKey(int key);
+
+void setKeyCallback(KeyCallback callback);
+
+// Registers the callback and calls it once with the window's current size.
+void setWindowSizeCallback(SizeCallback callback);
+
+// Presses (action key::Press) or releases a key as the keyboard would: it
+// reads as held by getKey and is reported to the key callback. Lets tests
+// drive input without a window.
+void simulateKey(int key, int action);
+
+enum class JoystickParam { Present, Axes, Buttons };
+
+// 2.7's joystick parameter query; 0 for a joystick that is not there.
+int getJoystickParam(int joystick, JoystickParam param);
+
+// Fills up to count axis values in -1..1, vertical axes positive upwards,
+// and zero beyond what the joystick has; returns the number of axes read.
+int getJoystickPos(int joystick, float* pos, int count);
+
+// Fills up to count button states (1 pressed, 0 not); returns how many the
+// joystick has, at most count.
+int getJoystickButtons(int joystick, unsigned char* buttons, int count);
+
+}  // namespace glfw2

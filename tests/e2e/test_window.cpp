@@ -1,0 +1,59 @@
+#include "support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace {
+
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+void expectCleanExit(GameProcess& game, int code) {
+  const Exit exit = game.waitForExit(seconds(20));
+  ASSERT_TRUE(exit.finished) << "the game did not end";
+  EXPECT_FALSE(exit.signalled) << "ended by signal " << exit.signal;
+  EXPECT_EQ(exit.code, code) << "stderr: " << game.standardError();
+}
+
+TEST(Window, StartUpReportsContextAndSizeThenEscapeEnds) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForWindow()) << game.standardError();
+  ASSERT_TRUE(game.waitForOutput("resized: 800/600\n", 3)) << game.standardOutput();
+  const std::string out = game.standardOutput();
+
+  EXPECT_EQ(countOccurrences(out, "Renderer::initScene()\n"), 1);
+  EXPECT_EQ(countOccurrences(out, "resized: "), 3);
+  // The first two size reports come straight after the context's version.
+  EXPECT_TRUE(std::regex_search(out, std::regex("Using OpenGL: \\d+\\.\\d+\\.\\d+\nresized: 800/600\nresized: 800/600\n")))
+      << out;
+
+  game.tap("Escape");
+  expectCleanExit(game, 0);
+}
+
+TEST(Window, ClientAreaIs800By600) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForWindow()) << game.standardError();
+  const Image shot = game.screenshot("window-start");
+  EXPECT_EQ(shot.width, 800);
+  EXPECT_EQ(shot.height, 600);
+  game.tap("Escape");
+  expectCleanExit(game, 0);
+}
+
+TEST(Window, ClosingTheWindowEndsTheGame) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForWindow()) << game.standardError();
+  ASSERT_TRUE(game.waitForOutput("resized: 800/600\n", 3));
+  game.closeWindow();
+  expectCleanExit(game, 0);
+}
+
+TEST(Window, NoDisplayIsReportedWithExitCodeOne) {
+  GameProcess game(GameProcess::Options{true});
+  expectCleanExit(game, 1);
+  EXPECT_EQ(game.standardError(), "Could not create window\n");
+}
+
+}  // namespace

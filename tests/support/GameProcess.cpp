@@ -1,0 +1,206 @@
+#include "support/GameProcess.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+void pause(int milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
+// Reads a binary PPM (P6, maxval 255).
+Image parsePpm(const std::string& data) {
+  Image image;
+  std::istringstream in(data);
+  std::string magic;
+  int maxValue = 0;
+  in >> magic >> image.width >> image.height >> maxValue;
+  in.get();
+  if (magic != "P6" || maxValue != 255 || image.width <= 0 || image.height <= 0) return Image{};
+  image.rgb.resize(static_cast<size_t>(image.width) * image.height * 3);
+  in.read(reinterpret_cast<char*>(image.rgb.data()), static_cast<std::streamsize>(image.rgb.size()));
+  if (in.gcount() != static_cast<std::streamsize>(image.rgb.size())) return Image{};
+  return image;
+}
+
+}  // namespace
+
+double Image::meanBrightness(int x0, int y0, int x1, int y1) const {
+  double sum = 0.0;
+  long n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = at(x, y);
+      sum += (p[0] + p[1] + p[2]) / 3.0;
+      ++n;
+    }
+  return n ? sum / n : 0.0;
+}
+
+int Image::distinctColours(int x0, int y0, int x1, int y1, int limit) const {
+  std::set<uint32_t> colours;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = at(x, y);
+      colours.insert(static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]);
+      if (static_cast<int>(colours.size()) >= limit) return limit;
+    }
+  return static_cast<int>(colours.size());
+}
+
+std::string runCommand(const std::string& command) {
+  std::string output;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return output;
+  std::array<char, 4096> buffer{};
+  size_t n = 0;
+  while ((n = fread(buffer.data(), 1, buffer.size(), pipe)) > 0) output.append(buffer.data(), n);
+  pclose(pipe);
+  return output;
+}
+
+int countOccurrences(const std::string& haystack, const std::string& text) {
+  int count = 0;
+  for (size_t at = haystack.find(text); at != std::string::npos; at = haystack.find(text, at + text.size())) ++count;
+  return count;
+}
+
+GameProcess::GameProcess() : GameProcess(Options{}) {}
+
+GameProcess::GameProcess(const Options& options) {
+  char logTemplate[] = "/tmp/spaceduel-e2e-XXXXXX";
+  if (!mkdtemp(logTemplate)) throw std::runtime_error("cannot make a log folder");
+  logDir = logTemplate;
+  const std::string out = logDir + "/stdout.txt";
+  const std::string err = logDir + "/stderr.txt";
+  child = fork();
+  if (child < 0) throw std::runtime_error("cannot fork");
+  if (child == 0) {
+    if (chdir(SPACEDUEL_BIN_DIR) != 0) _exit(126);
+    if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
+    if (options.noDisplay) unsetenv("DISPLAY");
+    execl(SPACEDUEL_GAME, SPACEDUEL_GAME, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+}
+
+GameProcess::~GameProcess() {
+  if (!exitState.finished && child > 0) {
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  runCommand("rm -rf '" + logDir + "'");
+}
+
+bool GameProcess::waitForWindow(std::chrono::seconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    if (waitForExit(std::chrono::seconds(0)).finished) return false;
+    const std::string found =
+        runCommand("xdotool search --onlyvisible --pid " + std::to_string(child) + " 2>/dev/null");
+    if (!found.empty()) {
+      window = std::stoul(found);
+      focus();
+      return true;
+    }
+    pause(100);
+  }
+  return false;
+}
+
+bool GameProcess::waitForOutput(const std::string& text, int count, std::chrono::seconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (Clock::now() < deadline) {
+    if (countOccurrences(standardOutput(), text) >= count) return true;
+    if (waitForExit(std::chrono::seconds(0)).finished) return countOccurrences(standardOutput(), text) >= count;
+    pause(50);
+  }
+  return false;
+}
+
+void GameProcess::focus() {
+  runCommand("xdotool windowfocus " + std::to_string(window) + " 2>/dev/null");
+  pause(100);
+}
+
+void GameProcess::tap(const std::string& keyName) {
+  keyDown(keyName);
+  pause(150);
+  keyUp(keyName);
+}
+
+void GameProcess::keyDown(const std::string& keyName) { runCommand("xdotool keydown " + keyName); }
+
+void GameProcess::keyUp(const std::string& keyName) { runCommand("xdotool keyup " + keyName); }
+
+void GameProcess::hold(const std::string& keyName, std::chrono::milliseconds duration) {
+  keyDown(keyName);
+  std::this_thread::sleep_for(duration);
+  keyUp(keyName);
+}
+
+void GameProcess::closeWindow() {
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return;
+  XEvent event{};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window;
+  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, window, False, NoEventMask, &event);
+  XFlush(display);
+  XCloseDisplay(display);
+}
+
+Image GameProcess::screenshot(const std::string& name) {
+  mkdir(SPACEDUEL_SCREENSHOT_DIR, 0755);
+  const std::string png = std::string(SPACEDUEL_SCREENSHOT_DIR) + "/" + name + ".png";
+  runCommand("import -window " + std::to_string(window) + " '" + png + "' 2>/dev/null");
+  return parsePpm(runCommand("convert '" + png + "' -depth 8 ppm:- 2>/dev/null"));
+}
+
+Exit GameProcess::waitForExit(std::chrono::seconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  while (!exitState.finished) {
+    int status = 0;
+    const pid_t done = waitpid(child, &status, WNOHANG);
+    if (done == child) {
+      exitState.finished = true;
+      exitState.signalled = WIFSIGNALED(status);
+      exitState.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      exitState.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+      break;
+    }
+    if (Clock::now() >= deadline) break;
+    pause(50);
+  }
+  return exitState;
+}
+
+std::string GameProcess::standardOutput() const { return readFile(logDir + "/stdout.txt"); }
+
+std::string GameProcess::standardError() const { return readFile(logDir + "/stderr.txt"); }

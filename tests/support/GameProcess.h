@@ -1,0 +1,86 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// An RGB screenshot of the game's window.
+struct Image {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+
+  // Colour channels of pixel (x, y), y counted from the top.
+  const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+  // Mean brightness (0..255) of a rectangle.
+  double meanBrightness(int x0, int y0, int x1, int y1) const;
+  // How many distinct colours a rectangle holds, up to limit.
+  int distinctColours(int x0, int y0, int x1, int y1, int limit = 1000) const;
+};
+
+// How a finished process ended.
+struct Exit {
+  bool finished = false;
+  bool signalled = false;
+  int code = -1;
+  int signal = 0;
+};
+
+// The real game executable, started from its bin/ folder on the suite's X
+// display, driven with real key events and looked at through screenshots.
+// The process is always ended when this object goes.
+class GameProcess {
+ public:
+  struct Options {
+    // Start without an X display.
+    bool noDisplay = false;
+  };
+
+  GameProcess();
+  explicit GameProcess(const Options& options);
+  ~GameProcess();
+  GameProcess(const GameProcess&) = delete;
+  GameProcess& operator=(const GameProcess&) = delete;
+
+  // Waits until the game's window is mapped; false on time-out or exit.
+  bool waitForWindow(std::chrono::seconds timeout = std::chrono::seconds(30));
+  // Waits until the standard output holds text at least count times.
+  bool waitForOutput(const std::string& text, int count = 1, std::chrono::seconds timeout = std::chrono::seconds(30));
+
+  // Key names are X key symbols: "Escape", "F1", "h", "Control_L", "Pause".
+  void tap(const std::string& keyName);
+  void keyDown(const std::string& keyName);
+  void keyUp(const std::string& keyName);
+  void hold(const std::string& keyName, std::chrono::milliseconds duration);
+
+  // Asks the window to close, as a window manager's close button does.
+  void closeWindow();
+
+  // Saves the window as PNG under the suite's screenshot folder and returns
+  // its pixels.
+  Image screenshot(const std::string& name);
+
+  Exit waitForExit(std::chrono::seconds timeout = std::chrono::seconds(20));
+
+  std::string standardOutput() const;
+  std::string standardError() const;
+  unsigned long windowId() const { return window; }
+  pid_t pid() const { return child; }
+
+ private:
+  void focus();
+
+  pid_t child = -1;
+  unsigned long window = 0;
+  std::string logDir;
+  Exit exitState;
+};
+
+// Runs a shell command and returns what it printed.
+std::string runCommand(const std::string& command);
+
+// How often text occurs in haystack.
+int countOccurrences(const std::string& haystack, const std::string& text);

@@ -1,0 +1,88 @@
+#include "input/Glfw2.h"
+#include "input/Keys.h"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Every key the game uses, with the windowing library's code for it.
+const std::vector<std::pair<int, int>> kGameKeys = {
+    {'A', GLFW_KEY_A}, {'W', GLFW_KEY_W}, {'D', GLFW_KEY_D}, {'S', GLFW_KEY_S},
+    {'Q', GLFW_KEY_Q}, {'E', GLFW_KEY_E}, {'R', GLFW_KEY_R}, {'L', GLFW_KEY_L},
+    {'H', GLFW_KEY_H}, {'B', GLFW_KEY_B}, {'N', GLFW_KEY_N}, {'V', GLFW_KEY_V},
+    {'0', GLFW_KEY_0}, {'1', GLFW_KEY_1}, {'2', GLFW_KEY_2}, {'3', GLFW_KEY_3},
+    {'4', GLFW_KEY_4}, {'7', GLFW_KEY_7}, {'8', GLFW_KEY_8}, {'9', GLFW_KEY_9},
+    {257, GLFW_KEY_ESCAPE}, {258, GLFW_KEY_F1}, {259, GLFW_KEY_F2}, {260, GLFW_KEY_F3},
+    {261, GLFW_KEY_F4}, {262, GLFW_KEY_F5}, {263, GLFW_KEY_F6}, {264, GLFW_KEY_F7},
+    {265, GLFW_KEY_F8}, {266, GLFW_KEY_F9}, {267, GLFW_KEY_F10}, {268, GLFW_KEY_F11},
+    {269, GLFW_KEY_F12}, {283, GLFW_KEY_UP}, {284, GLFW_KEY_DOWN}, {285, GLFW_KEY_LEFT},
+    {286, GLFW_KEY_RIGHT}, {287, GLFW_KEY_LEFT_SHIFT}, {288, GLFW_KEY_RIGHT_SHIFT},
+    {289, GLFW_KEY_LEFT_CONTROL}, {290, GLFW_KEY_RIGHT_CONTROL}, {297, GLFW_KEY_DELETE},
+    {299, GLFW_KEY_PAGE_DOWN}, {322, GLFW_KEY_PAUSE},
+};
+
+TEST(KeyCodes, EveryGameKeyTranslatesBothWays) {
+  for (const auto& [gameKey, glfwKey] : kGameKeys) {
+    EXPECT_EQ(key::toGlfw3(gameKey), glfwKey) << "game key " << gameKey;
+    EXPECT_EQ(key::fromGlfw3(glfwKey), gameKey) << "game key " << gameKey;
+  }
+}
+
+TEST(KeyCodes, NamedConstantsKeepTheirCodes) {
+  EXPECT_EQ(key::Esc, 257);
+  EXPECT_EQ(key::F1, 258);
+  EXPECT_EQ(key::F12, 269);
+  EXPECT_EQ(key::Up, 283);
+  EXPECT_EQ(key::Right, 286);
+  EXPECT_EQ(key::LeftShift, 287);
+  EXPECT_EQ(key::RightCtrl, 290);
+  EXPECT_EQ(key::Delete, 297);
+  EXPECT_EQ(key::PageDown, 299);
+  EXPECT_EQ(key::Pause, 322);
+}
+
+TEST(KeyCodes, UnknownCodesStayUnknown) {
+  EXPECT_EQ(key::toGlfw3(5000), GLFW_KEY_UNKNOWN);
+  EXPECT_EQ(key::toGlfw3(key::Unknown), GLFW_KEY_UNKNOWN);
+  EXPECT_EQ(key::fromGlfw3(GLFW_KEY_UNKNOWN), key::Unknown);
+  EXPECT_EQ(key::fromGlfw3(GLFW_KEY_PRINT_SCREEN), key::Unknown);
+}
+
+std::vector<std::pair<int, int>> g_events;
+void recordKey(int gameKey, int action) { g_events.emplace_back(gameKey, action); }
+
+TEST(SimulatedKeys, HeldUntilReleasedAndReportedOncePerPress) {
+  g_events.clear();
+  glfw2::setKeyCallback(recordKey);
+  EXPECT_EQ(glfw2::getKey('H'), 0);
+  glfw2::simulateKey('H', key::Press);
+  glfw2::simulateKey('H', key::Press);
+  EXPECT_NE(glfw2::getKey('H'), 0);
+  EXPECT_EQ(glfw2::getKey('J'), 0);
+  glfw2::simulateKey('H', key::Release);
+  EXPECT_EQ(glfw2::getKey('H'), 0);
+  glfw2::setKeyCallback(nullptr);
+  const std::vector<std::pair<int, int>> expected = {{'H', key::Press}, {'H', key::Release}};
+  EXPECT_EQ(g_events, expected);
+}
+
+TEST(Joystick, AbsentJoystickReadsAsNothing) {
+  ASSERT_TRUE(glfwInit());
+  constexpr int kNoSuchJoystick = 15;
+  EXPECT_EQ(glfw2::getJoystickParam(kNoSuchJoystick, glfw2::JoystickParam::Present), 0);
+  EXPECT_EQ(glfw2::getJoystickParam(-1, glfw2::JoystickParam::Buttons), 0);
+  float pos[2] = {7.0f, 7.0f};
+  unsigned char buttons[6] = {1, 1, 1, 1, 1, 1};
+  EXPECT_EQ(glfw2::getJoystickPos(kNoSuchJoystick, pos, 2), 0);
+  EXPECT_EQ(glfw2::getJoystickButtons(kNoSuchJoystick, buttons, 6), 0);
+  EXPECT_EQ(pos[0], 0.0f);
+  EXPECT_EQ(pos[1], 0.0f);
+  for (unsigned char b : buttons) EXPECT_EQ(b, 0);
+  glfwTerminate();
+}
+
+}  // namespace
