@@ -3,16 +3,30 @@
 #include <list>
 #include <map>
 #include <set>
+#include <string>
 
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
 class Camera;
 class DeadShip;
+class Hud;
 class Light;
+class Limes;
 class Object;
 class OffGasBeam;
 class Projectile;
 class Renderer;
 class Rocket;
+class ShaderManager;
 class Ship;
+class ShipController;
+class Skybox;
+class SoundManager;
+class SpaceDust;
+class SpaceStation;
 
 // The match: owns every scene object, the cameras, the renderer and the
 // runtime switches, and steps and draws one frame at a time.
@@ -30,24 +44,82 @@ class Game {
   void draw();
   // Advances the match by dt seconds.
   void update(float dt);
+  // One camera's pass over the scene.
+  void drawScene(Camera* camera);
 
+  // Shots and wrecks enter the match here and are deleted by the update
+  // that follows their expiry.
+  void addProjectile(Projectile* projectile);
+  void expireProjectile(Projectile* projectile);
+  void addRocket(Rocket* rocket);
+  void expireRocket(Rocket* rocket);
+  void addDeadShip(DeadShip* deadShip);
+  // Full health at a random place inside the arena.
+  void respawn(Ship* ship);
   std::list<Ship*> ships() const { return m_ships; }
 
-  // The frame rate the main loop measured last.
-  void setFps(float fps) { m_fps = fps; }
-  float getFps() const { return m_fps; }
+  // The texture filter that the filtering switches choose, on every object.
+  void applyTextureFiltering();
+  // The next sky, with its light and sun.
+  void nextSkybox();
 
+  // Runtime switches; each confirms itself in the message box.
+  void toggleEnvironmentMapping();
+  void toggleWireFrame();
+  void toggleLinearFiltering();
+  void toggleMipMapping();
+  void toggleUnbufferedGeometry();
+  void toggleTransparency();
+  void toggleBulletDebugDrawing();
+  void togglePause();
+  void toggleParticleJetStreams();
+
+  // The frame rate the main loop measured last.
+  void setFps(float fps);
+
+  ShaderManager* getShaderManager() const { return m_shaderManager; }
   Renderer* getRenderer() const { return m_renderer; }
   Camera* getCamera1() const { return m_camera1; }
   Camera* getCamera2() const { return m_camera2; }
+  Hud* getHud() const { return m_hud; }
+  SoundManager* getSoundManager() const { return m_soundManager; }
+  btDiscreteDynamicsWorld* getDynamicsWorld() const { return m_dynamicsWorld; }
+  Limes* getLimes() const { return m_limes; }
+  Object* getSun() const { return m_sun; }
+  Skybox* getSkybox() const { return m_skybox; }
+  SpaceDust* getSpaceDust() const { return m_spaceDust; }
+  Light* getLight() const { return m_light; }
+  Ship* getShip1() const { return m_ship1; }
+  Ship* getShip2() const { return m_ship2; }
+  const std::list<SpaceStation*>& getStations() const { return m_stations; }
+  const std::set<Object*>& getObjects() const { return m_objects; }
+  const std::set<Projectile*>& getProjectiles() const { return m_projectiles; }
+  const std::set<Rocket*>& getRockets() const { return m_rockets; }
+  const std::set<OffGasBeam*>& getRocketBeams() const { return m_rocketBeams; }
+  const std::set<DeadShip*>& getDeadShips() const { return m_deadShips; }
+  const std::set<OffGasBeam*>& getShipBeams() const { return m_shipBeams; }
 
   bool isUnbufferedGeometry() const { return m_unbufferedGeometry; }
+  bool isEnvironmentMapping() const { return m_environmentMapping; }
   bool isPaused() const { return m_paused; }
+  bool isBulletDebugDrawing() const { return m_bulletDebugDrawing; }
+  bool isWireFrame() const { return m_wireFrame; }
+  bool isTransparency() const { return m_transparency; }
+  bool isMipMapping() const { return m_mipMapping; }
+  bool isLinearFiltering() const { return m_linearFiltering; }
+  bool isParticleJetStreams() const { return m_particleJetStreams; }
   void addTriangles(int count) { m_triangleCount += static_cast<unsigned int>(count); }
   unsigned int getTriangleCount() const { return m_triangleCount; }
 
  private:
   Game();
+
+  void createPhysicsWorld();
+  OffGasBeam* createShipBeam(Ship* ship, float x);
+  void deleteExpiredShots();
+  void deleteFinishedWrecks();
+  // Flips a switch and shows prefix + "on." or "off.".
+  void toggle(bool& flag, const std::string& prefix);
 
   // Registries; sets are ordered by pointer, so nothing relies on their order.
   std::set<Object*> m_objects;
@@ -62,9 +134,32 @@ class Game {
   std::set<Light*> m_lights;
   std::list<Ship*> m_ships;
 
-  Renderer* m_renderer = nullptr;
+  Ship* m_ship1 = nullptr;
+  Ship* m_ship2 = nullptr;
+  ShipController* m_controller1 = nullptr;
+  ShipController* m_controller2 = nullptr;
+  OffGasBeam* m_ship1LeftBeam = nullptr;
+  OffGasBeam* m_ship1RightBeam = nullptr;
+  OffGasBeam* m_ship2LeftBeam = nullptr;
+  OffGasBeam* m_ship2RightBeam = nullptr;
+  Limes* m_limes = nullptr;
+  Object* m_sun = nullptr;
+  std::list<SpaceStation*> m_stations;
+  Light* m_light = nullptr;
+  Skybox* m_skybox = nullptr;
+  SpaceDust* m_spaceDust = nullptr;
   Camera* m_camera1 = nullptr;
   Camera* m_camera2 = nullptr;
+  ShaderManager* m_shaderManager = nullptr;
+  Renderer* m_renderer = nullptr;
+  Hud* m_hud = nullptr;
+  SoundManager* m_soundManager = nullptr;
+
+  btDefaultCollisionConfiguration* m_collisionConfiguration = nullptr;
+  btCollisionDispatcher* m_dispatcher = nullptr;
+  btBroadphaseInterface* m_broadphase = nullptr;
+  btSequentialImpulseConstraintSolver* m_solver = nullptr;
+  btDiscreteDynamicsWorld* m_dynamicsWorld = nullptr;
 
   // Runtime switches and their start values.
   bool m_environmentMapping = true;
@@ -78,5 +173,7 @@ class Game {
   bool m_particleJetStreams = false;
 
   unsigned int m_triangleCount = 0;
-  float m_fps = 0.0f;
 };
+
+// The key callback of the runtime switches.
+void onKey(int key, int action);

@@ -1,13 +1,18 @@
 #include "render/Renderer.h"
 
 #include "core/Game.h"
+#include "geometry/Mesh.h"
+#include "hud/Hud.h"
 #include "input/Glfw2.h"
+#include "render/Framebuffer.h"
+#include "scene/Camera.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
 #include <cstdlib>
 #include <iostream>
+#include <string>
 
 namespace {
 
@@ -20,6 +25,12 @@ constexpr const char* kDefaultTitle = "GLFW Window";
   std::cerr << "Could not create window" << std::endl;
   glfwTerminate();
   std::exit(1);
+}
+
+// Flips a switch and confirms it to the players.
+void toggle(bool& flag, const std::string& prefix) {
+  flag = !flag;
+  if (Hud* hud = Game::instance()->getHud()) hud->showMessage(prefix + (flag ? "on." : "off."));
 }
 
 }  // namespace
@@ -60,8 +71,21 @@ void Renderer::initWindow() {
   glEnable(GL_PROGRAM_POINT_SIZE);
   glEnable(GL_POINT_SPRITE);
 
+  createRenderTargets();
   resize(width, height);
   glfw2::setWindowSizeCallback(onWindowResized);
+}
+
+void Renderer::createRenderTargets() {
+  constexpr int kProvisional = 10;
+  auto* resolveTexture = new Framebuffer::Texture(GL_TEXTURE_RECTANGLE, kProvisional, kProvisional);
+  auto* bloomSourceTexture = new Framebuffer::Texture(GL_TEXTURE_RECTANGLE, kProvisional, kProvisional);
+  auto* bloomResultTexture = new Framebuffer::Texture(GL_TEXTURE_2D, kProvisional, kProvisional);
+  viewTargetFirst = std::make_unique<Framebuffer>(nullptr, nullptr);
+  viewTargetSecond = std::make_unique<Framebuffer>(nullptr, nullptr);
+  resolveTarget = std::make_unique<Framebuffer>(resolveTexture, nullptr);
+  bloomSourceTarget = std::make_unique<Framebuffer>(bloomSourceTexture, nullptr);
+  bloomResultTarget = std::make_unique<Framebuffer>(bloomResultTexture, nullptr);
 }
 
 void Renderer::initScene() {
@@ -72,11 +96,73 @@ void Renderer::initScene() {
 void Renderer::resize(int newWidth, int newHeight) {
   width = newWidth;
   height = newHeight;
+  const int half = width / 2;
+  Game* game = Game::instance();
+  if (Camera* camera = game->getCamera1()) camera->setViewport(0.0f, 0.0f, static_cast<float>(half), height);
+  if (Camera* camera = game->getCamera2())
+    camera->setViewport(static_cast<float>(half), 0.0f, static_cast<float>(half), height);
+  if (Hud* hud = game->getHud()) hud->setDisplaySize(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
   std::cout << "resized: " << width << "/" << height << std::endl;
+
+  viewTargetFirst->resize(half, height);
+  viewTargetSecond->resize(half, height);
+  resolveTarget->resize(half, height);
+  const auto bloomWidth = static_cast<int>(static_cast<float>(half) * bloomScale);
+  const auto bloomHeight = static_cast<int>(static_cast<float>(height) * bloomScale);
+  bloomSourceTarget->resize(bloomWidth, bloomHeight);
+  bloomResultTarget->resize(bloomWidth, bloomHeight);
 }
 
+Framebuffer* Renderer::getViewTarget(bool firstView) const {
+  return firstView ? viewTargetFirst.get() : viewTargetSecond.get();
+}
+
+void Renderer::beginCamera(Camera* camera) {
+  getViewTarget(camera->isFirstView())->bind(camera, nullptr);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  currentCamera = camera;
+}
+
+void Renderer::drawObject(Object* object) {
+  const glm::mat4 viewProjection = currentCamera->getViewProjection();
+  if (frustumCullingEnabled && !isInFrustum(object)) return;
+  object->activate();
+  object->draw(viewProjection);
+}
+
+bool Renderer::isInFrustum(const Object* object) const {
+  const Mesh* mesh = object->getMesh();
+  if (!mesh || !mesh->hasBounds()) return true;
+  const glm::vec3 centre = glm::vec3(object->getModelMatrix() * glm::vec4(mesh->getBoundsCentre(), 1.0f));
+  const float radius = mesh->getBoundsRadius();
+  const float* planes = currentCamera->getFrustumPlanes();
+  for (int i = 0; i < 6; ++i) {
+    const float* p = planes + 4 * i;
+    if (p[0] + p[1] * centre.x + p[2] * centre.y + p[3] * centre.z < -radius) return false;
+  }
+  return true;
+}
+
+void Renderer::postProcess() {}
+
+void Renderer::present() {
+  const int half = width / 2;
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  viewTargetFirst->bindForReading();
+  glBlitFramebuffer(0, 0, half, height, 0, 0, half, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  viewTargetSecond->bindForReading();
+  glBlitFramebuffer(0, 0, half, height, (width + 1) / 2, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+void Renderer::toggleBloom() { toggle(bloomEnabled, "Switched bloom effect "); }
+
+void Renderer::toggleLensFlares() { toggle(lensFlaresEnabled, "Switched lense flares effect "); }
+
+void Renderer::toggleFrustumCulling() { toggle(frustumCullingEnabled, "Switched Frustum Culling "); }
+
 void Renderer::toggleVSync() {
-  vsyncEnabled = !vsyncEnabled;
+  toggle(vsyncEnabled, "Switched VSync ");
   glfwSwapInterval(vsyncEnabled ? 1 : 0);
 }
 

@@ -1,7 +1,14 @@
 #pragma once
 
+#include <memory>
+
+class Camera;
+class Framebuffer;
+class Object;
+
 // Owns the game's window and GL context and turns the two cameras' views
-// into the split-screen frame.
+// into the split-screen frame: each view is drawn into a multisampled
+// target of half the window's width, then both are copied into the window.
 class Renderer {
  public:
   Renderer();
@@ -17,15 +24,49 @@ class Renderer {
   // Takes a new window size and hands it on to everything sized by it.
   void resize(int width, int height);
 
+  // Binds and clears the camera's view target; the camera becomes current.
+  void beginCamera(Camera* camera);
+  // Draws the object with the current program unless culling rules it out.
+  void drawObject(Object* object);
+  // Whether the object's bounding sphere reaches into the current camera's
+  // frustum; objects without bounds always do.
+  bool isInFrustum(const Object* object) const;
+  // Finishes the current view's image.
+  void postProcess();
+  // Copies both views into the two halves of the window.
+  void present();
+
+  void toggleBloom();
+  void toggleLensFlares();
+  void toggleFrustumCulling();
   void toggleVSync();
 
   int getWidth() const { return width; }
   int getHeight() const { return height; }
+  Camera* getCurrentCamera() const { return currentCamera; }
+  bool isBloomEnabled() const { return bloomEnabled; }
+  bool isLensFlaresEnabled() const { return lensFlaresEnabled; }
+  bool isFrustumCullingEnabled() const { return frustumCullingEnabled; }
   bool isVSyncEnabled() const { return vsyncEnabled; }
+  Framebuffer* getViewTarget(bool firstView) const;
 
  private:
+  void createRenderTargets();
+
+  float bloomScale = 0.25f;
+  Camera* currentCamera = nullptr;
+  std::unique_ptr<Framebuffer> viewTargetFirst;
+  std::unique_ptr<Framebuffer> viewTargetSecond;
+  std::unique_ptr<Framebuffer> resolveTarget;
+  std::unique_ptr<Framebuffer> bloomSourceTarget;
+  std::unique_ptr<Framebuffer> bloomResultTarget;
   int width = 0;
   int height = 0;
+  float flareIntensity = 0.0f;
+  float lightVisibility = 0.0f;
+  bool bloomEnabled = true;
+  bool lensFlaresEnabled = true;
+  bool frustumCullingEnabled = true;
   bool vsyncEnabled = false;
 };
 

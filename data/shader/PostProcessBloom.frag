@@ -1,0 +1,56 @@
+#version 330 core
+
+// Mode 3: bright parts of the small view, blurred horizontally.
+// Mode 4: the mode-3 result blurred vertically.
+// Mode 2: the full view with the blurred glow added.
+// Mode 1: the full view washed out by the flare's intensity ("time").
+// Every rectangle texture read has the size of the target being written, so
+// it is read at the fragment's own pixel.
+
+in vec2 texCoord;
+
+uniform int shaderModeSwitch;
+uniform sampler2D colorMap;
+uniform sampler2DRect colorMapRect;
+uniform float time;
+
+out vec4 vFragColor;
+
+// Brightness from which a colour starts to glow; the green arena grid does.
+const float glowThreshold = 0.4;
+const float bloomStrength = 0.8;
+const float flareWash = 0.35;
+const int blurRadius = 6;
+
+vec3 brightPart(vec3 color) {
+  float brightness = max(color.r, max(color.g, color.b));
+  return color * smoothstep(glowThreshold, 1.0, brightness);
+}
+
+// Gaussian-weighted sum along one axis; bright pass optional.
+vec3 blur(vec2 axis, bool brightOnly) {
+  vec3 sum = vec3(0.0);
+  float weights = 0.0;
+  for (int i = -blurRadius; i <= blurRadius; ++i) {
+    float weight = exp(-float(i * i) / (0.5 * float(blurRadius * blurRadius)));
+    vec3 color = texture(colorMapRect, gl_FragCoord.xy + axis * float(i)).rgb;
+    sum += weight * (brightOnly ? brightPart(color) : color);
+    weights += weight;
+  }
+  return sum / weights;
+}
+
+void main() {
+  if (shaderModeSwitch == 3) {
+    vFragColor = vec4(blur(vec2(1.0, 0.0), true), 1.0);
+  } else if (shaderModeSwitch == 4) {
+    vFragColor = vec4(blur(vec2(0.0, 1.0), false), 1.0);
+  } else if (shaderModeSwitch == 2) {
+    vec3 view = texture(colorMapRect, gl_FragCoord.xy).rgb;
+    vec3 glow = texture(colorMap, texCoord).rgb;
+    vFragColor = vec4(min(view + bloomStrength * glow, vec3(1.0)), 1.0);
+  } else {
+    vec3 view = texture(colorMapRect, gl_FragCoord.xy).rgb;
+    vFragColor = vec4(mix(view, vec3(1.0), clamp(time, 0.0, 1.0) * flareWash), 1.0);
+  }
+}

@@ -1,0 +1,57 @@
+#version 330 core
+
+in vec3 worldPosition;
+in vec3 worldNormal;
+in vec4 color;
+in vec2 texCoord;
+
+uniform samplerCube cubeMap;
+uniform sampler2D colorMap0;
+uniform vec3 cameraPosition;
+uniform int lightCount;
+uniform vec3 lightPositions[4];
+uniform vec3 diffuseLightColors[4];
+uniform vec3 lightAttenuationConstants[4];
+uniform vec3 ambientLightColors[4];
+uniform vec3 specularLightColors[4];
+
+out vec4 vFragColor;
+
+// Share of the light colours that lights everything evenly.
+const float ambientStrength = 0.2;
+// The sun stands far outside the arena; without a floor its light would
+// fade to dusk over that distance.
+const float minimumAttenuation = 0.75;
+const float shininess = 32.0;
+// How much of the environment the surfaces mirror.
+const float reflectivity = 0.3;
+
+// Ambient plus attenuated diffuse; the specular part goes to highlight.
+vec3 shade(vec3 position, vec3 normal, out vec3 highlight) {
+  vec3 light = vec3(0.0);
+  highlight = vec3(0.0);
+  vec3 toEye = normalize(cameraPosition - position);
+  for (int i = 0; i < min(lightCount, 4); ++i) {
+    vec3 toLight = lightPositions[i] - position;
+    float distance = length(toLight);
+    toLight /= max(distance, 1e-5);
+    vec3 c = lightAttenuationConstants[i];
+    float falloff = 1.0 / max(c.x + c.y * distance + c.z * distance * distance, 1e-5);
+    float attenuation = clamp(falloff, minimumAttenuation, 1.0);
+    float diffuse = max(dot(normal, toLight), 0.0);
+    float specular = diffuse > 0.0 ? pow(max(dot(normal, normalize(toLight + toEye)), 0.0), shininess) : 0.0;
+    light += ambientStrength * ambientLightColors[i] + attenuation * diffuse * diffuseLightColors[i];
+    highlight += attenuation * specular * specularLightColors[i];
+  }
+  return light;
+}
+
+void main() {
+  vec3 normal = normalize(worldNormal);
+  vec3 highlight;
+  vec3 light = shade(worldPosition, normal, highlight);
+  vec4 surface = texture(colorMap0, texCoord) * color;
+  vec3 mirrored = texture(cubeMap, reflect(worldPosition - cameraPosition, normal)).rgb;
+  vec3 lit = mix(surface.rgb * light, mirrored, reflectivity) + highlight;
+  vFragColor = vec4(min(lit, vec3(1.0)), surface.a);
+}

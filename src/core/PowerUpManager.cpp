@@ -1,0 +1,41 @@
+#include "core/PowerUpManager.h"
+
+#include "scene/PowerUp.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// Keeps every spawn at least 10 from the arena's walls.
+constexpr float kSpawnHalfSize = 90.0f;
+
+}  // namespace
+
+PowerUpManager* PowerUpManager::instance() {
+  static PowerUpManager* manager = new PowerUpManager();
+  return manager;
+}
+
+PowerUpManager::PowerUpManager() {
+  for (int type : {powerup::RocketPlus, powerup::ArmorPlus, powerup::Boost}) {
+    auto* powerUp = new PowerUp(type);
+    powerUps[powerUp->getType()] = powerUp;
+  }
+  generateNewPowerUp();
+}
+
+void PowerUpManager::generateNewPowerUp() {
+  // Seeding once from the clock makes the first power-up differ between
+  // runs; seeding on every spawn would put spawns within one second on the
+  // same spot, where a ship would collect them again every frame.
+  if (!seeded) {
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    seeded = true;
+  }
+  currentPowerUp = powerUps[std::rand() % 3];
+  const float z = randomFloat(-kSpawnHalfSize, kSpawnHalfSize);
+  const float y = randomFloat(-kSpawnHalfSize, kSpawnHalfSize);
+  const float x = randomFloat(-kSpawnHalfSize, kSpawnHalfSize);
+  currentPowerUp->setPosition(x, y, z);
+}

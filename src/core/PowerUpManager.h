@@ -1,0 +1,23 @@
+#pragma once
+
+#include <map>
+
+class PowerUp;
+
+// Keeps one power-up of each type and decides which one is in the arena and
+// where; exactly one is current at any time.
+class PowerUpManager {
+ public:
+  static PowerUpManager* instance();
+
+  PowerUp* current() const { return currentPowerUp; }
+  // Picks a random type and moves that power-up to a random place.
+  void generateNewPowerUp();
+
+ private:
+  PowerUpManager();
+
+  std::map<int, PowerUp*> powerUps;
+  PowerUp* currentPowerUp = nullptr;
+  bool seeded = false;
+};

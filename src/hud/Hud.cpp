@@ -1,0 +1,230 @@
+#include "hud/Hud.h"
+
+#include "core/Game.h"
+#include "physics/Ship.h"
+
+#include <CEGUI/CEGUI.h>
+#include <CEGUI/RendererModules/OpenGL/GLRenderer.h>
+#include <GL/glew.h>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+constexpr const char* kDataDir = "../data/cegui/";
+constexpr float kMessageTimeout = 5.0f;
+// The top row sits in a fixed band tall enough for a caption and a counter
+// in the 10 point font; the bottom row fills the display from 0.9 down.
+const CEGUI::UDim kTopRowHeight(0.0f, 52.0f);
+const CEGUI::UDim kBottomRowHeight(0.1f, 0.0f);
+constexpr int kViewportWidth = 800;
+constexpr int kViewportHeight = 600;
+
+// Without a logger of its own, CEGUI writes CEGUI.log into the working
+// directory; the game writes nothing to disk.
+class SilentLogger : public CEGUI::Logger {
+ public:
+  void logEvent(const CEGUI::String&, CEGUI::LoggingLevel) override {}
+  void setLogFilename(const CEGUI::String&, bool) override {}
+};
+
+}  // namespace
+
+// CEGUI reports missing or broken data files by throwing; the game cannot
+// run without its display, so it names the problem and stops.
+Hud::Hud() {
+  try {
+    startGui();
+    loadSkin();
+    buildWindows();
+  } catch (const CEGUI::Exception& error) {
+    std::cerr << "Hud: could not load the GUI data: " << error.getMessage() << std::endl;
+    std::exit(1);
+  }
+}
+
+// Destroying the system also destroys every window it manages.
+Hud::~Hud() { CEGUI::OpenGLRenderer::destroySystem(); }
+
+// Bootstraps CEGUI on the current GL context and points its resource groups
+// at the data tree.
+void Hud::startGui() {
+  if (!CEGUI::Logger::getSingletonPtr()) new SilentLogger();
+  // The exception's message is printed once, by the constructor.
+  CEGUI::Exception::setStdErrEnabled(false);
+  guiRenderer = &CEGUI::OpenGLRenderer::bootstrapSystem();
+
+  auto* resources = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
+  const std::string dir = kDataDir;
+  resources->setResourceGroupDirectory("schemes", dir + "schemes/");
+  resources->setResourceGroupDirectory("imagesets", dir + "imagesets/");
+  resources->setResourceGroupDirectory("fonts", dir + "fonts/");
+  resources->setResourceGroupDirectory("layouts", dir + "layouts/");
+  resources->setResourceGroupDirectory("looknfeels", dir + "looknfeel/");
+  resources->setResourceGroupDirectory("lua_scripts", dir + "lua_scripts/");
+
+  CEGUI::ImageManager::setImagesetDefaultResourceGroup("imagesets");
+  CEGUI::Font::setDefaultResourceGroup("fonts");
+  CEGUI::Scheme::setDefaultResourceGroup("schemes");
+  CEGUI::WidgetLookManager::setDefaultResourceGroup("looknfeels");
+  CEGUI::WindowManager::setDefaultResourceGroup("layouts");
+  CEGUI::ScriptModule::setDefaultResourceGroup("lua_scripts");
+
+  CEGUI::XMLParser* parser = CEGUI::System::getSingleton().getXMLParser();
+  if (parser->isPropertyPresent("SchemaDefaultResourceGroup")) parser->setProperty("SchemaDefaultResourceGroup", "schemas");
+}
+
+// The TaharezLook skin, the font and the context's defaults.
+void Hud::loadSkin() {
+  CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme");
+  CEGUI::FontManager::getSingleton().createFromFile("DejaVuSans-10.font");
+  CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+  context.setDefaultFont("DejaVuSans-10");
+  context.getMouseCursor().setDefaultImage("TaharezLook/MouseArrow");
+  context.setDefaultTooltipType("TaharezLook/Tooltip");
+}
+
+// The top row, left to right: player 1's health, frags and rockets, player
+// 2's frags, rockets and health; the bottom row: frame rate, triangles and
+// the message box.
+void Hud::buildWindows() {
+  CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
+  CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
+  root = windows.createWindow("DefaultWindow", "root");
+  context.setRootWindow(root);
+
+  health1Bar = addHealthBar(addFrame("health1Window", 0.0f, 0.0f, 0.25f, kTopRowHeight, "Leben"), "health1ProgressBar");
+  health2Bar = addHealthBar(addFrame("health2Window", 0.75f, 0.0f, 0.25f, kTopRowHeight, "Leben"), "health2ProgressBar");
+  frags1Spinner = addCounter(addFrame("fragsWindow1", 0.25f, 0.0f, 0.125f, kTopRowHeight, "Frags"), "m_frags1Spinner");
+  frags2Spinner = addCounter(addFrame("fragsWindow2", 0.5f, 0.0f, 0.125f, kTopRowHeight, "Frags"), "m_frags2Spinner");
+  rocket1Spinner = addCounter(addFrame("rocketWindow1", 0.375f, 0.0f, 0.125f, kTopRowHeight, "Rockets"), "m_rocket1Spinner");
+  rocket2Spinner = addCounter(addFrame("rocketWindow2", 0.625f, 0.0f, 0.125f, kTopRowHeight, "Rockets"), "m_rocket2Spinner");
+
+  CEGUI::FrameWindow* frameRate = addFrame("frameRateWindow", 0.0f, 0.9f, 0.15f, kBottomRowHeight, "Fps");
+  frameRateWindow = frameRate;
+  fpsSpinner = addCounter(frameRate, "m_fpsSpinner");
+  CEGUI::FrameWindow* triangles = addFrame("m_trianglesWindow", 0.15f, 0.9f, 0.25f, kBottomRowHeight, "Triangles drawn");
+  trianglesWindow = triangles;
+  triangleSpinner = addText(triangles, "m_triangleSpinner", "0");
+  CEGUI::FrameWindow* message = addFrame("m_messageWindow", 0.4f, 0.9f, 0.6f, kBottomRowHeight, "Message");
+  messageWindow = message;
+  messageBoxEdit = addText(message, "m_messageBoxEdit", "Game started, arena opened, kill the bastard..");
+
+  context.getMouseCursor().hide();
+}
+
+// A top-level frame window: added to root first, then placed and captioned.
+CEGUI::FrameWindow* Hud::addFrame(const char* name, float x, float y, float width, const CEGUI::UDim& height,
+                                  const char* caption) {
+  auto* frame = static_cast<CEGUI::FrameWindow*>(
+      CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/FrameWindow", name));
+  root->addChild(frame);
+  frame->setPosition(CEGUI::UVector2(CEGUI::UDim(x, 0.0f), CEGUI::UDim(y, 0.0f)));
+  frame->setSize(CEGUI::USize(CEGUI::UDim(width, 0.0f), height));
+  frame->setText(caption);
+  return frame;
+}
+
+// A widget that fills its frame window's client area; the caller gives it
+// its value before adding it to the frame.
+CEGUI::Window* Hud::createFilling(const char* type, const char* name) {
+  CEGUI::Window* widget = CEGUI::WindowManager::getSingleton().createWindow(type, name);
+  widget->setPosition(CEGUI::UVector2(CEGUI::UDim(0.0f, 0.0f), CEGUI::UDim(0.0f, 0.0f)));
+  widget->setSize(CEGUI::USize(CEGUI::UDim(1.0f, 0.0f), CEGUI::UDim(1.0f, 0.0f)));
+  return widget;
+}
+
+CEGUI::Spinner* Hud::addCounter(CEGUI::FrameWindow* frame, const char* name) {
+  auto* counter = static_cast<CEGUI::Spinner*>(createFilling("TaharezLook/Spinner", name));
+  counter->setCurrentValue(0.0);
+  frame->addChild(counter);
+  return counter;
+}
+
+// Bars start full: one step up from CEGUI's empty start, capped at 1.
+CEGUI::ProgressBar* Hud::addHealthBar(CEGUI::FrameWindow* frame, const char* name) {
+  auto* bar = static_cast<CEGUI::ProgressBar*>(createFilling("TaharezLook/ProgressBar", name));
+  bar->adjustProgress(1.0f);
+  frame->addChild(bar);
+  return bar;
+}
+
+CEGUI::Editbox* Hud::addText(CEGUI::FrameWindow* frame, const char* name, const char* text) {
+  auto* box = static_cast<CEGUI::Editbox*>(createFilling("TaharezLook/Editbox", name));
+  box->setText(text);
+  frame->addChild(box);
+  return box;
+}
+
+void Hud::setShips(Ship* first, Ship* second) {
+  ship1 = first;
+  ship2 = second;
+}
+
+// A player's frags are the other ship's deaths. The triangle count is the
+// frame just drawn: the game resets it at the start of every draw.
+void Hud::update(float dt) {
+  if (ship1 && ship2) {
+    health1Bar->setProgress(ship1->getHealth());
+    health2Bar->setProgress(ship2->getHealth());
+    frags1Spinner->setCurrentValue(ship2->getDeaths());
+    frags2Spinner->setCurrentValue(ship1->getDeaths());
+    rocket1Spinner->setCurrentValue(ship1->getRockets());
+    rocket2Spinner->setCurrentValue(ship2->getRockets());
+  }
+  triangleSpinner->setText(std::to_string(Game::instance()->getTriangleCount()));
+  messageAge += dt;
+  if (messageAge > kMessageTimeout) messageWindow->hide();
+}
+
+// CEGUI draws with its own GL state, so everything the game may have left
+// bound is reset first.
+void Hud::render() {
+  glViewport(0, 0, kViewportWidth, kViewportHeight);
+  glUseProgram(0);
+  glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE0);
+  for (GLenum target : {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_1D_ARRAY, GL_TEXTURE_2D_ARRAY,
+                        GL_TEXTURE_RECTANGLE, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_2D_MULTISAMPLE,
+                        GL_TEXTURE_2D_MULTISAMPLE_ARRAY})
+    glBindTexture(target, 0);
+  for (GLenum target : {GL_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER, GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER,
+                        GL_PIXEL_PACK_BUFFER, GL_PIXEL_UNPACK_BUFFER, GL_TEXTURE_BUFFER, GL_TRANSFORM_FEEDBACK_BUFFER,
+                        GL_UNIFORM_BUFFER})
+    glBindBuffer(target, 0);
+  // Indirect drawing is newer than the GL 3.3 the game asks for.
+  if (GLEW_VERSION_4_0 || GLEW_ARB_draw_indirect) glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+
+  glDisable(GL_DEPTH_TEST);
+  CEGUI::System::getSingleton().renderAllGUIContexts();
+  glEnable(GL_DEPTH_TEST);
+}
+
+void Hud::setFps(float fps) { fpsSpinner->setCurrentValue(fps); }
+
+// A new message always shows for the full five seconds.
+void Hud::showMessage(const std::string& text) {
+  messageWindow->show();
+  messageBoxEdit->setText(text);
+  messageAge = 0.0f;
+}
+
+// The first press after start hides the stats.
+void Hud::toggleStats() {
+  statsVisible = !statsVisible;
+  showMessage(std::string("Switched performance stats display ") + (statsVisible ? "on." : "off."));
+  frameRateWindow->setVisible(statsVisible);
+  trianglesWindow->setVisible(statsVisible);
+}
+
+// Only the size matters to CEGUI; the display always starts at the corner.
+void Hud::setDisplaySize(float, float, float width, float height) {
+  CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(width, height));
+}
+
+std::string Hud::getMessage() const { return messageBoxEdit->getText().c_str(); }
+
+bool Hud::isMessageVisible() const { return messageWindow->isVisible(); }

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <string>
+
+class Ship;
+
+namespace CEGUI {
+class Editbox;
+class FrameWindow;
+class OpenGLRenderer;
+class ProgressBar;
+class Spinner;
+class UDim;
+class Window;
+}  // namespace CEGUI
+
+// The heads-up display over both views: health bars, frag and rocket
+// counters, frame rate, triangles drawn and a one-line message box.
+class Hud {
+ public:
+  // Starts the GUI on the current GL context and builds every window.
+  Hud();
+  // Shuts the GUI down again; only tests make more than one Hud.
+  ~Hud();
+  Hud(const Hud&) = delete;
+  Hud& operator=(const Hud&) = delete;
+
+  void setShips(Ship* first, Ship* second);
+  // Refreshes the counters from the ships and ages the message.
+  void update(float dt);
+  // Draws the GUI over the finished frame.
+  void render();
+  void setFps(float fps);
+  // Shows text in the message box, replacing what was there.
+  void showMessage(const std::string& text);
+  void toggleStats();
+  void setDisplaySize(float x, float y, float width, float height);
+
+  std::string getMessage() const;
+  bool isMessageVisible() const;
+  bool isStatsVisible() const { return statsVisible; }
+
+ private:
+  void startGui();
+  void loadSkin();
+  void buildWindows();
+  CEGUI::FrameWindow* addFrame(const char* name, float x, float y, float width, const CEGUI::UDim& height,
+                               const char* caption);
+  CEGUI::Window* createFilling(const char* type, const char* name);
+  CEGUI::Spinner* addCounter(CEGUI::FrameWindow* frame, const char* name);
+  CEGUI::ProgressBar* addHealthBar(CEGUI::FrameWindow* frame, const char* name);
+  CEGUI::Editbox* addText(CEGUI::FrameWindow* frame, const char* name, const char* text);
+
+  Ship* ship1 = nullptr;
+  Ship* ship2 = nullptr;
+  CEGUI::ProgressBar* health1Bar = nullptr;
+  CEGUI::ProgressBar* health2Bar = nullptr;
+  CEGUI::Window* frameRateWindow = nullptr;
+  CEGUI::Window* trianglesWindow = nullptr;
+  CEGUI::Window* messageWindow = nullptr;
+  CEGUI::Spinner* fpsSpinner = nullptr;
+  CEGUI::Editbox* triangleSpinner = nullptr;
+  CEGUI::Spinner* frags1Spinner = nullptr;
+  CEGUI::Spinner* frags2Spinner = nullptr;
+  CEGUI::Spinner* rocket1Spinner = nullptr;
+  CEGUI::Spinner* rocket2Spinner = nullptr;
+  CEGUI::Editbox* messageBoxEdit = nullptr;
+  CEGUI::OpenGLRenderer* guiRenderer = nullptr;
+  CEGUI::Window* root = nullptr;
+  bool statsVisible = true;
+  float messageAge = 0.0f;
+};

@@ -1,0 +1,67 @@
+#include "physics/PhysicalObject.h"
+
+#include "core/Game.h"
+
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <LinearMath/btDefaultMotionState.h>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <iostream>
+
+btTransform toTransform(const glm::mat4& matrix) {
+  btTransform transform;
+  transform.setFromOpenGLMatrix(glm::value_ptr(matrix));
+  return transform;
+}
+
+glm::mat4 toMatrix(const btTransform& transform) {
+  glm::mat4 matrix;
+  transform.getOpenGLMatrix(glm::value_ptr(matrix));
+  return matrix;
+}
+
+btVector3 toBullet(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+
+glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+
+PhysicalObject::PhysicalObject(int meshId, const btRigidBody::btRigidBodyConstructionInfo& info, bool ownsShape)
+    : Object(meshId),
+      ownedShape(ownsShape ? info.m_collisionShape : nullptr),
+      motionState(static_cast<btDefaultMotionState*>(info.m_motionState)),
+      rigidBody(std::make_unique<btRigidBody>(info)) {
+  Game::instance()->getDynamicsWorld()->addRigidBody(rigidBody.get());
+}
+
+namespace {
+
+btRigidBody::btRigidBodyConstructionInfo bodyInfo(btCollisionShape* shape, float mass) {
+  btVector3 inertia(0, 0, 0);
+  if (mass != 0.0f) shape->calculateLocalInertia(mass, inertia);
+  auto* motionState = new btDefaultMotionState(btTransform::getIdentity(), btTransform::getIdentity());
+  return {mass, motionState, shape, inertia};
+}
+
+}  // namespace
+
+PhysicalObject::PhysicalObject(int meshId, btCollisionShape* shape, float mass, bool ownsShape)
+    : PhysicalObject(meshId, bodyInfo(shape, mass), ownsShape) {}
+
+PhysicalObject::~PhysicalObject() { Game::instance()->getDynamicsWorld()->removeRigidBody(rigidBody.get()); }
+
+void PhysicalObject::update(float dt) {
+  Object::update(dt);
+  btTransform transform;
+  motionState->getWorldTransform(transform);
+  Object::setModelMatrix(toMatrix(transform));
+}
+
+void PhysicalObject::setModelMatrix(const glm::mat4& matrix) {
+  Object::setModelMatrix(matrix);
+  rigidBody->setCenterOfMassTransform(toTransform(matrix));
+}
+
+float PhysicalObject::getMass() const {
+  const btScalar inverse = rigidBody->getInvMass();
+  return inverse == 0 ? 0.0f : 1.0f / inverse;
+}

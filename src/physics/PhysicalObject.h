@@ -1,0 +1,45 @@
+#pragma once
+
+#include "scene/Object.h"
+
+#include <BulletCollision/CollisionShapes/btCollisionShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+
+#include <memory>
+
+class btCollisionShape;
+class btDefaultMotionState;
+
+// An object with a rigid body in the game's physics world; the body's motion
+// drives the model matrix, and placing the object moves the body.
+class PhysicalObject : public Object {
+ public:
+  // A body from prepared construction info; the object takes the motion
+  // state named in it, and the shape too when ownsShape is set.
+  PhysicalObject(int meshId, const btRigidBody::btRigidBodyConstructionInfo& info, bool ownsShape);
+  // A body at the origin with inertia from the shape; the object takes the
+  // shape when ownsShape is set (shared shapes stay with their owner).
+  PhysicalObject(int meshId, btCollisionShape* shape, float mass, bool ownsShape);
+  ~PhysicalObject() override;
+
+  // Takes the body's transform as of the last simulation step.
+  void update(float dt) override;
+  // Replaces the model matrix and moves the body there at once.
+  void setModelMatrix(const glm::mat4& matrix) override;
+
+  btRigidBody* getRigidBody() const { return rigidBody.get(); }
+  // 0 for a static body.
+  float getMass() const;
+
+ private:
+  // Declared first so that it goes last, after the body that uses it.
+  std::unique_ptr<btCollisionShape> ownedShape;
+  std::unique_ptr<btDefaultMotionState> motionState;
+  std::unique_ptr<btRigidBody> rigidBody;
+};
+
+// Conversions between the game's matrices and the physics transforms.
+btTransform toTransform(const glm::mat4& matrix);
+glm::mat4 toMatrix(const btTransform& transform);
+btVector3 toBullet(const glm::vec3& v);
+glm::vec3 toGlm(const btVector3& v);

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "physics/SteerableObject.h"
+
+class Ship;
+
+// A homing rocket: steers its velocity towards the target ship, explodes on
+// it by distance and expires after ten seconds.
+class Rocket : public SteerableObject {
+ public:
+  Rocket(Ship* owner, Ship* target);
+
+  void update(float dt) override;
+  float getAge() const { return age; }
+
+ private:
+  float age = 0.0f;
+  Ship* owner;
+  Ship* target;
+};
+
+// A rocket three units ahead of the owner's nose, flying at 50 along it.
+Rocket* createRocket(Ship* owner, Ship* target);

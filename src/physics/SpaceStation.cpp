@@ -1,0 +1,32 @@
+#include "physics/SpaceStation.h"
+
+#include "core/Game.h"
+#include "geometry/Mesh.h"
+#include "geometry/MeshManager.h"
+#include "physics/Ship.h"
+#include "scene/Limes.h"
+
+#include <BulletCollision/Gimpact/btGImpactShape.h>
+
+SpaceStation::SpaceStation()
+    : PhysicalObject(meshid::Station, MeshManager::instance()->loadMesh(meshid::StationCollision)->getCollisionShape(),
+                     10.0f, false) {
+  animatedParts[0].setPosition(-2.5f, 0.0f, 0.0f);
+  animatedParts[1].setPosition(2.0f, 0.0f, 0.0f);
+}
+
+void SpaceStation::update(float dt) {
+  wrapAroundArena(*this, Game::instance()->getLimes()->getHalfSize());
+  PhysicalObject::update(dt);
+  // Opposite directions.
+  animatedParts[0].update(dt);
+  animatedParts[1].update(-dt);
+}
+
+void SpaceStation::draw(const glm::mat4& viewProjection) {
+  Object::draw(viewProjection);
+  for (AnimatedTestObject& part : animatedParts) {
+    part.activate();
+    part.draw(viewProjection, getModelMatrix());
+  }
+}

@@ -1,0 +1,53 @@
+#include "physics/SteerableObject.h"
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.017453293f;
+
+}  // namespace
+
+SteerableObject::SteerableObject(int meshId, btCollisionShape* shape, float mass, bool ownsShape)
+    : PhysicalObject(meshId, shape, mass, ownsShape) {}
+
+void SteerableObject::setTargetVelocity(const glm::vec3& velocity) {
+  targetVelocity = glm::vec4(velocity, 0.0f);
+  steerByVelocity = true;
+}
+
+void SteerableObject::brake() {
+  brakeFrames = 2;
+  cruiseSpeed = 5.0f;
+}
+
+void SteerableObject::update(float dt) {
+  btRigidBody* body = getRigidBody();
+  const btVector3 velocity = body->getLinearVelocity();
+  btVector3 target;
+  if (steerByVelocity) {
+    target = btVector3(targetVelocity.x, targetVelocity.y, targetVelocity.z);
+  } else {
+    target = body->getWorldTransform().getBasis().getColumn(1) * getCurrentSpeed();
+  }
+  const float mass = getMass();
+  body->applyCentralImpulse(speedGain * mass * dt * (target - velocity));
+  body->applyTorqueImpulse(turnDamping * mass * dt * -body->getAngularVelocity());
+  PhysicalObject::update(dt);
+  --brakeFrames;
+}
+
+void SteerableObject::turn(int axis, float degrees) {
+  btRigidBody* body = getRigidBody();
+  const float radians = degrees * kDegreesToRadians;
+  body->applyTorqueImpulse(getMass() * radians * body->getWorldTransform().getBasis().getColumn(axis));
+}
+
+void SteerableObject::pitch(float degrees) { turn(0, degrees); }
+
+void SteerableObject::roll(float degrees) { turn(1, degrees); }
+
+void SteerableObject::yaw(float degrees) { turn(2, degrees); }
+
+glm::vec3 SteerableObject::getFlightVector() const {
+  const glm::vec3 nose = glm::vec3(getModelMatrix() * glm::vec4(0.0f, 1.0f, 0.0f, 1.0f)) - getPosition();
+  return nose * getCurrentSpeed();
+}

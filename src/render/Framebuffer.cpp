@@ -1,0 +1,131 @@
+#include "render/Framebuffer.h"
+
+#include "render/Shader.h"
+#include "scene/Camera.h"
+
+#include <initializer_list>
+
+namespace {
+
+constexpr int kInitialSize = 10;
+constexpr GLsizei kSamples = 2;
+
+// Drops one framebuffer's hold on an attachment; the last one deletes it.
+void release(Framebuffer::Pixelbuffer* buffer) {
+  if (--buffer->refCount == 0) delete buffer;
+}
+
+}  // namespace
+
+// Creates the renderbuffer with storage of the initial size.
+Framebuffer::Renderbuffer::Renderbuffer(bool multisample, GLenum internalFormat,
+                                        GLenum attachment)
+    : internalFormat(internalFormat), attachment(attachment), multisample(multisample) {
+  glGenRenderbuffers(1, &glName);
+  width = height = kInitialSize;
+  allocate(kInitialSize, kInitialSize);
+}
+
+// Deletes the GL renderbuffer.
+Framebuffer::Renderbuffer::~Renderbuffer() { glDeleteRenderbuffers(1, &glName); }
+
+// Attaches at its attachment point of the bound framebuffer.
+void Framebuffer::Renderbuffer::attach() {
+  glBindRenderbuffer(GL_RENDERBUFFER, glName);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, glName);
+}
+
+// Replaces the storage; multisampled storage has two samples.
+void Framebuffer::Renderbuffer::allocate(int width, int height) {
+  glBindRenderbuffer(GL_RENDERBUFFER, glName);
+  if (multisample) {
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, internalFormat, width, height);
+  } else {
+    glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+}
+
+// Creates the texture with storage of the given size.
+Framebuffer::Texture::Texture(GLenum target, int width, int height) : textureTarget(target) {
+  glGenTextures(1, &glName);
+  this->width = width;
+  this->height = height;
+  allocate(width, height);
+}
+
+// Deletes the GL texture.
+Framebuffer::Texture::~Texture() { glDeleteTextures(1, &glName); }
+
+// Attaches level 0 as the bound framebuffer's colour.
+void Framebuffer::Texture::attach() {
+  glBindTexture(textureTarget, glName);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, textureTarget, glName, 0);
+}
+
+// Replaces level 0 with empty RGBA8 storage.
+void Framebuffer::Texture::allocate(int width, int height) {
+  glBindTexture(textureTarget, glName);
+  glTexImage2D(textureTarget, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+  glBindTexture(textureTarget, 0);
+}
+
+// Takes a share of both attachments, making renderbuffers for the missing
+// ones, and attaches them. Leaves the new framebuffer bound for reading.
+Framebuffer::Framebuffer(Pixelbuffer* colour, Pixelbuffer* depth) : colour(colour), depth(depth) {
+  glGenFramebuffers(1, &fbo);
+  const bool multisample = !colour && !depth;
+  if (!colour) this->colour = new Renderbuffer(multisample, GL_RGBA8, GL_COLOR_ATTACHMENT0);
+  if (!depth) {
+    this->depth = new Renderbuffer(multisample, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT);
+  }
+  ++this->colour->refCount;
+  ++this->depth->refCount;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  this->colour->attach();
+  this->depth->attach();
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+}
+
+// Releases both attachments and the GL framebuffer.
+Framebuffer::~Framebuffer() {
+  release(colour);
+  release(depth);
+  glDeleteFramebuffers(1, &fbo);
+}
+
+// Makes this the draw framebuffer; without a camera the viewport stays.
+void Framebuffer::bind(Camera* camera, Shader* program) {
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+  if (camera) {
+    camera->setViewport(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+    camera->applyViewport();
+  }
+  if (program) program->setFramebufferSize(width, height);
+}
+
+// Makes this the read framebuffer.
+void Framebuffer::bindForReading() { glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo); }
+
+// Leaves this bound for reading and the destination for drawing. A shared
+// depth attachment is not copied onto itself.
+void Framebuffer::blitTo(Framebuffer& destination) {
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination.fbo);
+  const GLbitfield mask = depth == destination.depth ? GL_COLOR_BUFFER_BIT
+                                                     : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+  glBlitFramebuffer(0, 0, width, height, 0, 0, destination.width, destination.height, mask,
+                    GL_NEAREST);
+}
+
+// Reallocates both attachments; shared ones take the latest size.
+void Framebuffer::resize(int width, int height) {
+  this->width = width;
+  this->height = height;
+  for (Pixelbuffer* buffer : {colour, depth}) {
+    buffer->width = width;
+    buffer->height = height;
+    buffer->allocate(width, height);
+  }
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <GL/glew.h>
+
+class Camera;
+class Shader;
+
+// A GL framebuffer with one colour and one depth attachment. Attachments
+// can be shared between framebuffers; the last framebuffer to go deletes
+// them.
+class Framebuffer {
+ public:
+  // Storage for an attachment: a renderbuffer or a texture.
+  class Pixelbuffer {
+   public:
+    virtual ~Pixelbuffer() = default;
+    // Attaches to the framebuffer bound as GL_FRAMEBUFFER.
+    virtual void attach() = 0;
+    // (Re)creates the storage at this size.
+    virtual void allocate(int width, int height) = 0;
+
+    int width = 0;
+    int height = 0;
+    int refCount = 0;
+    GLuint glName = 0;
+  };
+
+  class Renderbuffer : public Pixelbuffer {
+   public:
+    // Multisampled storage has 2 samples.
+    Renderbuffer(bool multisample, GLenum internalFormat, GLenum attachment);
+    ~Renderbuffer() override;
+    void attach() override;
+    void allocate(int width, int height) override;
+
+    GLenum internalFormat;
+    GLenum attachment;
+    bool multisample;
+  };
+
+  // An RGBA8 colour texture, 2D or rectangle.
+  class Texture : public Pixelbuffer {
+   public:
+    Texture(GLenum target, int width, int height);
+    ~Texture() override;
+    void attach() override;
+    void allocate(int width, int height) override;
+
+    GLenum textureTarget;
+  };
+
+  // Missing attachments are made as renderbuffers; with neither given, both
+  // are multisampled.
+  Framebuffer(Pixelbuffer* colour, Pixelbuffer* depth);
+  virtual ~Framebuffer();
+  Framebuffer(const Framebuffer&) = delete;
+  Framebuffer& operator=(const Framebuffer&) = delete;
+
+  // Makes this the draw framebuffer; sizes the camera's viewport and tells
+  // the program the size when given.
+  void bind(Camera* camera, Shader* program);
+  void bindForReading();
+  // Copies the image into the destination, scaling with nearest filtering;
+  // depth too unless both share their depth attachment.
+  void blitTo(Framebuffer& destination);
+  void resize(int width, int height);
+
+  int getWidth() const { return width; }
+  int getHeight() const { return height; }
+  GLuint getName() const { return fbo; }
+  Pixelbuffer* getColour() const { return colour; }
+  Pixelbuffer* getDepth() const { return depth; }
+
+ private:
+  int width = 0;
+  int height = 0;
+  GLuint fbo = 0;
+  Pixelbuffer* colour;
+  Pixelbuffer* depth;
+};

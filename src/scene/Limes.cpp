@@ -1,0 +1,10 @@
+#include "scene/Limes.h"
+
+#include "geometry/MeshManager.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+Limes::Limes() : Object(meshid::ArenaGrid) {
+  const auto factor = static_cast<float>(scaleFactor);
+  setModelMatrix(glm::scale(glm::mat4(1.0f), glm::vec3(factor)));
+}

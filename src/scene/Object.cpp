@@ -1,0 +1,88 @@
+#include "scene/Object.h"
+
+#include "geometry/Mesh.h"
+#include "geometry/MeshManager.h"
+#include "physics/PhysicalObject.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+// Degrees to radians in single precision, as every interface converts.
+constexpr float kDegreesToRadians = 0.017453293f;
+
+}  // namespace
+
+glm::mat4 rotation(float degrees, const glm::vec3& axis) {
+  return glm::rotate(glm::mat4(1.0f), degrees * kDegreesToRadians, axis);
+}
+
+float randomFloat(float min, float max) {
+  const float u = static_cast<float>(std::rand() % 32768 / 32767.0);
+  return min + u * (max - min);
+}
+
+Object::Object(int meshId) {
+  if (meshId != kNoMesh) mesh = MeshManager::instance()->loadMesh(meshId);
+}
+
+Object::~Object() = default;
+
+void Object::activate() {
+  if (!mesh) {
+    std::cerr << "Trying to activate an object without a mesh. this is weird, most probably a bug and I'm going to die.."
+              << std::endl;
+    return;
+  }
+  mesh->bindVertexArray();
+}
+
+void Object::draw(const glm::mat4& viewProjection, const glm::mat4& parent) {
+  if (!mesh) {
+    std::cerr << "Trying to draw an object without a mesh. this is weird, most probably a bug and I'm going to die.."
+              << std::endl;
+    return;
+  }
+  mesh->draw(parent * modelMatrix, viewProjection);
+}
+
+void Object::draw(const glm::mat4& viewProjection) { draw(viewProjection, glm::mat4(1.0f)); }
+
+void Object::update(float) {}
+
+void Object::setModelMatrix(const glm::mat4& matrix) { modelMatrix = matrix; }
+
+glm::mat4 Object::getModelMatrix() const { return modelMatrix; }
+
+glm::vec3 Object::getPosition() const { return glm::vec3(modelMatrix[3]); }
+
+void Object::setPosition(float x, float y, float z) {
+  glm::mat4 m = getModelMatrix();
+  m[3][0] = x;
+  m[3][1] = y;
+  m[3][2] = z;
+  setModelMatrix(m);
+}
+
+void Object::scale(float sx, float sy, float sz) {
+  // The physics library keeps rigid transforms only; the scale lands in the
+  // body's basis.
+  if (dynamic_cast<PhysicalObject*>(this))
+    std::cout << "Object::scale(): Warning, scaling an PhysicalObject, this is not supported by bullet, so weird "
+                 "things might happen. "
+              << std::endl;
+  setModelMatrix(modelMatrix * glm::scale(glm::mat4(1.0f), glm::vec3(sx, sy, sz)));
+}
+
+void Object::rotateX(float degrees) { setModelMatrix(modelMatrix * rotation(degrees, glm::vec3(1.0f, 0.0f, 0.0f))); }
+
+void Object::rotateY(float degrees) { setModelMatrix(modelMatrix * rotation(degrees, glm::vec3(0.0f, 1.0f, 0.0f))); }
+
+void Object::rotateZ(float degrees) { setModelMatrix(modelMatrix * rotation(degrees, glm::vec3(0.0f, 0.0f, 1.0f))); }
+
+void Object::setTextureFilter(int mode) {
+  if (mesh) mesh->setTextureFilter(mode);
+}

@@ -1,0 +1,5 @@
+#include "scene/Skybox.h"
+
+#include "geometry/MeshManager.h"
+
+Skybox::Skybox() : Object(meshid::SkyboxCube) {}
