@@ -33,9 +33,9 @@ constexpr GLint kMinificationFilters[] = {
 Mesh::Mesh(int primitiveMode) : primitiveMode(primitiveMode) {}
 
 Mesh::~Mesh() {
-  glDeleteVertexArrays(1, &vertexArray);
-  glDeleteBuffers(1, &vertexBuffer);
-  glDeleteBuffers(1, &indexBuffer);
+  if (vertexArray) glDeleteVertexArrays(1, &vertexArray);
+  if (vertexBuffer) glDeleteBuffers(1, &vertexBuffer);
+  if (indexBuffer) glDeleteBuffers(1, &indexBuffer);
 }
 
 void Mesh::drawFrom(GLuint buffer) {

@@ -77,7 +77,8 @@ void Shader::build() {
     }
   } else {
     for (const AttributeBinding& binding : kAttributes) {
-      if (attributeMask & binding.bit) glBindAttribLocation(program, binding.location, binding.name);
+      if (attributeMask & binding.bit)
+        glBindAttribLocation(program, binding.location, binding.name);
     }
   }
   glBindFragDataLocation(program, 0, "vFragColor");
@@ -170,7 +171,8 @@ void Shader::use() {
   if (checkErrorsOnUse) {
     const GLenum error = glGetError();
     if (error == GL_INVALID_VALUE) std::cerr << "glUseProgram(): wrong shader program" << std::endl;
-    if (error == GL_INVALID_OPERATION) std::cerr << "glUseProgram(): invalid operation" << std::endl;
+    if (error == GL_INVALID_OPERATION)
+      std::cerr << "glUseProgram(): invalid operation" << std::endl;
     checkErrorsOnUse = false;
   }
 
@@ -203,9 +205,10 @@ void Shader::destroy() {
 // Using a program that was never made would only draw garbage: end here.
 GLuint Shader::id() {
   if (program == 0) {
-    std::cerr << "Shader::id: Trying to retrieve id before the program was assembled. This can mean "
-                 "no good, so I'll better die.."
-              << std::endl;
+    std::cerr
+        << "Shader::id: Trying to retrieve id before the program was assembled. This can mean "
+           "no good, so I'll better die.."
+        << std::endl;
     std::exit(1);
   }
   return program;
@@ -218,7 +221,8 @@ void Shader::setMatrices(const glm::mat4& model, const glm::mat4& viewProjection
   }
   if ((uniformMask & uniform::ModelViewProjection) && modelViewProjectionLocation != -1) {
     const glm::mat4 modelViewProjection = viewProjection * model;
-    glUniformMatrix4fv(modelViewProjectionLocation, 1, GL_FALSE, glm::value_ptr(modelViewProjection));
+    glUniformMatrix4fv(modelViewProjectionLocation, 1, GL_FALSE,
+                       glm::value_ptr(modelViewProjection));
   }
   if ((uniformMask & uniform::NormalMatrix) && normalMatrixLocation != -1) {
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
@@ -283,6 +287,7 @@ void Shader::setShaderModeSwitch(int mode) {
   if (shaderModeSwitchLocation != -1) glUniform1i(shaderModeSwitchLocation, mode);
 }
 
+// Seconds of the step, or the flare intensity for the screen pass.
 void Shader::setTime(float time) {
   if ((uniformMask & uniform::Time) && timeLocation != -1) glUniform1f(timeLocation, time);
 }
@@ -311,6 +316,7 @@ void Shader::bindColorMap(GLuint texture) {
   if (colorMapLocation != -1) glUniform1i(colorMapLocation, unit);
 }
 
+// The full-size or bloom-size copy of a view, read by pixel.
 void Shader::bindColorMapRect(GLuint texture) {
   if (!(uniformMask & uniform::ColorMapRect)) return;
   glActiveTexture(GL_TEXTURE0 + kColorMapRectUnit);
@@ -328,7 +334,9 @@ void Shader::bindColorMaps(const std::set<GLuint>& textures) {
     const std::string uniformName = "colorMap" + std::to_string(n);
     auto found = colorMapLocations.find(uniformName);
     if (found == colorMapLocations.end()) {
-      found = colorMapLocations.emplace(uniformName, glGetUniformLocation(program, uniformName.c_str())).first;
+      found =
+          colorMapLocations.emplace(uniformName, glGetUniformLocation(program, uniformName.c_str()))
+              .first;
     }
     if (found->second != -1) {
       glActiveTexture(GL_TEXTURE0 + base + n);
@@ -339,6 +347,7 @@ void Shader::bindColorMaps(const std::set<GLuint>& textures) {
   }
 }
 
+// The arrays of the attributes the program reads.
 void Shader::enableAttribArrays() { setAttribArrays(true); }
 
 void Shader::disableAttribArrays() { setAttribArrays(false); }
@@ -359,21 +368,29 @@ void Shader::setAttribArrays(bool enable) {
 // Position, size, integer type and colour of one flare sprite.
 void setFlareVertexLayout() {
   constexpr GLsizei stride = sizeof(FlareVertex);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offsetFrom(nullptr, offsetof(FlareVertex, position)));
-  glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride, offsetFrom(nullptr, offsetof(FlareVertex, size)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        offsetFrom(nullptr, offsetof(FlareVertex, position)));
+  glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride,
+                        offsetFrom(nullptr, offsetof(FlareVertex, size)));
   glVertexAttribIPointer(2, 1, GL_INT, stride, offsetFrom(nullptr, offsetof(FlareVertex, type)));
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offsetFrom(nullptr, offsetof(FlareVertex, color)));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                        offsetFrom(nullptr, offsetof(FlareVertex, color)));
 }
 
+// Offsets into the bound array buffer.
 void setParticleVertexLayout() { setParticleVertexLayoutAt(nullptr); }
 
 // Only x, y and z of the position feed the attribute.
 void setParticleVertexLayoutAt(const void* base) {
   constexpr GLsizei stride = sizeof(ParticleVertex);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offsetFrom(base, offsetof(ParticleVertex, texCoord)));
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, offsetFrom(base, offsetof(ParticleVertex, color)));
-  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, offsetFrom(base, offsetof(ParticleVertex, normal)));
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offsetFrom(base, offsetof(ParticleVertex, position)));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                        offsetFrom(base, offsetof(ParticleVertex, texCoord)));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                        offsetFrom(base, offsetof(ParticleVertex, color)));
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
+                        offsetFrom(base, offsetof(ParticleVertex, normal)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                        offsetFrom(base, offsetof(ParticleVertex, position)));
 }
 
 // The whole file plus a terminating zero byte.

@@ -15,14 +15,17 @@ struct ProgramEntry {
   unsigned options;
 };
 
-constexpr unsigned kLitMatrices = uniform::ModelMatrix | uniform::NormalMatrix | uniform::ModelViewProjection;
+constexpr unsigned kLitMatrices =
+    uniform::ModelMatrix | uniform::NormalMatrix | uniform::ModelViewProjection;
 constexpr unsigned kParticleUniforms =
     kLitMatrices | uniform::ColorMaps | uniform::Time | uniform::RandomNumbers;
-constexpr unsigned kSimulatedWithGeometry = shaderOption::TransformFeedback | shaderOption::GeometryStage;
+constexpr unsigned kSimulatedWithGeometry =
+    shaderOption::TransformFeedback | shaderOption::GeometryStage;
 
 // Indexed by program id.
 constexpr std::array<ProgramEntry, 10> kPrograms{{
-    {"shader", attribute::Position | attribute::Color | attribute::Normal, kLitMatrices | uniform::Lights, 0},
+    {"shader", attribute::Position | attribute::Color | attribute::Normal,
+     kLitMatrices | uniform::Lights, 0},
     {"SkyboxShader", attribute::Position, uniform::ModelViewProjection | uniform::CubeMap, 0},
     {"texturedShader", attribute::All, kLitMatrices | uniform::Lights | uniform::ColorMaps, 0},
     {"envMapTexturedShader", attribute::All,

@@ -2,6 +2,7 @@
 #include "render/ShaderManager.h"
 #include "render/Vertex.h"
 #include "scene/Light.h"
+#include "scene/Object.h"
 #include "support/GlTest.h"
 
 #include <gtest/gtest.h>
@@ -13,10 +14,10 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -81,6 +82,7 @@ std::unique_ptr<Shader> buildShader(const std::string& name, unsigned attributes
   return shader;
 }
 
+// The components of a float uniform (a matrix counts all its entries).
 std::vector<float> uniformFloats(GLuint program, const std::string& name, int count) {
   std::vector<float> values(static_cast<size_t>(count), -1.0f);
   const GLint location = glGetUniformLocation(program, name.c_str());
@@ -89,6 +91,7 @@ std::vector<float> uniformFloats(GLuint program, const std::string& name, int co
   return values;
 }
 
+// An int or sampler uniform.
 GLint uniformInt(GLuint program, const std::string& name) {
   GLint value = -1;
   const GLint location = glGetUniformLocation(program, name.c_str());
@@ -97,15 +100,23 @@ GLint uniformInt(GLuint program, const std::string& name) {
   return value;
 }
 
-std::vector<float> floatsOf(const float* values, int count) { return std::vector<float>(values, values + count); }
+// Components in memory order: columns first for matrices.
+std::vector<float> floatsOf(const float* values, int count) {
+  return std::vector<float>(values, values + count);
+}
 
 std::vector<float> floatsOf(const glm::vec3& v) { return floatsOf(glm::value_ptr(v), 3); }
 
-void expectNear(const std::vector<float>& actual, const std::vector<float>& expected, const std::string& what) {
+// Component by component, within float rounding.
+void expectNear(const std::vector<float>& actual, const std::vector<float>& expected,
+                const std::string& what) {
   ASSERT_EQ(actual.size(), expected.size()) << what;
-  for (size_t i = 0; i < actual.size(); ++i) EXPECT_NEAR(actual[i], expected[i], 1e-4f) << what << "[" << i << "]";
+  for (size_t i = 0; i < actual.size(); ++i) {
+    EXPECT_NEAR(actual[i], expected[i], 1e-4f) << what << "[" << i << "]";
+  }
 }
 
+// The texture bound to a unit, leaving unit 0 active.
 GLuint boundTexture(GLenum unit, GLenum binding) {
   GLint texture = -1;
   glActiveTexture(unit);
@@ -114,6 +125,7 @@ GLuint boundTexture(GLenum unit, GLenum binding) {
   return static_cast<GLuint>(texture);
 }
 
+// A texture of one colour, sampled without filtering.
 GLuint solidTexture(GLenum target, GLsizei width, GLsizei height, const Rgba& colour) {
   const std::vector<Rgba> texels(static_cast<size_t>(width * height), colour);
   std::vector<unsigned char> bytes;
@@ -137,8 +149,8 @@ GLuint cubeTexture(const std::array<Rgba, 6>& faces) {
     const std::array<unsigned char, 4> texel = {
         static_cast<unsigned char>(faces[face][0]), static_cast<unsigned char>(faces[face][1]),
         static_cast<unsigned char>(faces[face][2]), static_cast<unsigned char>(faces[face][3])};
-    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 texel.data());
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, 1, 1, 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, texel.data());
   }
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -160,8 +172,10 @@ class Canvas {
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              renderbuffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              renderbuffers[1]);
     glViewport(0, 0, kSize, kSize);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -189,7 +203,8 @@ class Canvas {
 // ParticleVertex records in a vertex array of their own, as meshes hold them.
 class Records {
  public:
-  explicit Records(const std::vector<ParticleVertex>& vertices, const std::vector<GLushort>& indices = {}) {
+  explicit Records(const std::vector<ParticleVertex>& vertices,
+                   const std::vector<GLushort>& indices = {}) {
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
     glGenBuffers(2, buffers.data());
@@ -197,8 +212,9 @@ class Records {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ParticleVertex)),
                  vertices.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)),
-                 indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+                 GL_STATIC_DRAW);
     setParticleVertexLayout();
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -228,8 +244,10 @@ class Records {
   std::array<GLuint, 2> buffers{};
 };
 
+// A record; fields not given keep what a plain surface needs.
 ParticleVertex vertexAt(const glm::vec3& position, const glm::vec3& normal = {0, 0, 1},
-                        const glm::vec4& color = {1, 1, 1, 1}, const glm::vec4& texCoord = {0, 0, 0, 0}) {
+                        const glm::vec4& color = {1, 1, 1, 1},
+                        const glm::vec4& texCoord = {0, 0, 0, 0}) {
   ParticleVertex vertex;
   vertex.position = glm::vec4(position, 1.0f);
   vertex.normal = normal;
@@ -252,14 +270,16 @@ class ParticleSimulation {
  public:
   static constexpr GLsizei kCapacity = 1000;
 
-  explicit ParticleSimulation(const std::vector<ParticleVertex>& seed) : count(static_cast<GLuint>(seed.size())) {
+  explicit ParticleSimulation(const std::vector<ParticleVertex>& seed)
+      : count(static_cast<GLuint>(seed.size())) {
     std::vector<ParticleVertex> records(kCapacity);
     std::copy(seed.begin(), seed.end(), records.begin());
     glGenVertexArrays(1, &vertexArray);
     glGenBuffers(2, buffers.data());
     for (const GLuint buffer : buffers) {
       glBindBuffer(GL_ARRAY_BUFFER, buffer);
-      glBufferData(GL_ARRAY_BUFFER, kCapacity * sizeof(ParticleVertex), records.data(), GL_DYNAMIC_COPY);
+      glBufferData(GL_ARRAY_BUFFER, kCapacity * sizeof(ParticleVertex), records.data(),
+                   GL_DYNAMIC_COPY);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
   }
@@ -303,7 +323,8 @@ class ParticleSimulation {
   std::vector<ParticleVertex> records() const {
     std::vector<ParticleVertex> live(count);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(ParticleVertex)), live.data());
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(ParticleVertex)),
+                       live.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return live;
   }
@@ -319,8 +340,8 @@ std::vector<ParticleVertex> particleSeed() {
   std::vector<ParticleVertex> seed;
   for (int i = 0; i < 10; ++i) {
     const float spread = static_cast<float>(i) * 0.02f - 0.1f;
-    seed.push_back(vertexAt({spread, -spread, 0.05f}, {spread * 10.0f, 0.5f, -spread * 5.0f}, {0, 0, 0, 0},
-                            {0, -5, 0, 0}));
+    seed.push_back(vertexAt({spread, -spread, 0.05f}, {spread * 10.0f, 0.5f, -spread * 5.0f},
+                            {0, 0, 0, 0}, {0, -5, 0, 0}));
   }
   return seed;
 }
@@ -362,16 +383,25 @@ std::ostream& operator<<(std::ostream& out, const ProgramCase& c) { return out <
 
 const std::map<std::string, GLint> kAllAttributes = {
     {"vertexPosition", 0}, {"vertexColor", 1}, {"vertexNormal", 2}, {"vertexTexCoords", 3}};
-const std::vector<const char*> kLitUniforms = {
-    "modelMatrix",         "modelViewProjectionMatrix", "normalMatrix",        "cameraPosition",
-    "lightCount",          "lightPositions",            "diffuseLightColors",  "lightAttenuationConstants",
-    "ambientLightColors",  "specularLightColors"};
-const std::vector<const char*> kParticleUniforms = {
-    "modelViewProjectionMatrix", "shaderModeSwitch", "time",           "randomNumber",
-    "timeBetweenGeneratingVertices", "particleOldAge", "shipPosition", "shipFlightVector",
-    "framebufferHeight",          "colorMap0"};
+const std::vector<const char*> kLitUniforms = {"modelMatrix",        "modelViewProjectionMatrix",
+                                               "normalMatrix",       "cameraPosition",
+                                               "lightCount",         "lightPositions",
+                                               "diffuseLightColors", "lightAttenuationConstants",
+                                               "ambientLightColors", "specularLightColors"};
+const std::vector<const char*> kParticleUniforms = {"modelViewProjectionMatrix",
+                                                    "shaderModeSwitch",
+                                                    "time",
+                                                    "randomNumber",
+                                                    "timeBetweenGeneratingVertices",
+                                                    "particleOldAge",
+                                                    "shipPosition",
+                                                    "shipFlightVector",
+                                                    "framebufferHeight",
+                                                    "colorMap0"};
 
-std::vector<const char*> with(std::vector<const char*> names, std::initializer_list<const char*> more) {
+// names plus a few more.
+std::vector<const char*> with(std::vector<const char*> names,
+                              std::initializer_list<const char*> more) {
   names.insert(names.end(), more);
   return names;
 }
@@ -402,31 +432,37 @@ TEST_P(ShaderManagerTest, BuildsTheProgramAndMakesItCurrent) {
   for (const char* uniformName : c.uniforms) {
     EXPECT_NE(glGetUniformLocation(shader->id(), uniformName), -1) << uniformName;
   }
-  GLint fragmentOutput = -1;
-  fragmentOutput = glGetFragDataLocation(shader->id(), "vFragColor");
-  EXPECT_EQ(fragmentOutput, 0);
+  EXPECT_EQ(glGetFragDataLocation(shader->id(), "vFragColor"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ShaderManagerTest,
     testing::Values(
-        ProgramCase{0, "shader", {{"vertexPosition", 0}, {"vertexColor", 1}, {"vertexNormal", 2}}, kLitUniforms},
-        ProgramCase{1, "SkyboxShader", {{"vertexPosition", 0}}, {"modelViewProjectionMatrix", "cubeMap"}},
+        ProgramCase{0,
+                    "shader",
+                    {{"vertexPosition", 0}, {"vertexColor", 1}, {"vertexNormal", 2}},
+                    kLitUniforms},
+        ProgramCase{
+            1, "SkyboxShader", {{"vertexPosition", 0}}, {"modelViewProjectionMatrix", "cubeMap"}},
         ProgramCase{2, "texturedShader", kAllAttributes, with(kLitUniforms, {"colorMap0"})},
-        ProgramCase{3, "envMapTexturedShader", kAllAttributes, with(kLitUniforms, {"colorMap0", "cubeMap"})},
+        ProgramCase{3, "envMapTexturedShader", kAllAttributes,
+                    with(kLitUniforms, {"colorMap0", "cubeMap"})},
         ProgramCase{4,
                     "SpaceDustShader",
                     kAllAttributes,
-                    {"modelViewProjectionMatrix", "shaderModeSwitch", "time", "framebufferHeight", "colorMap0"}},
-        ProgramCase{5,
-                    "LensFlareShader",
-                    {{"vertexPosition", 0}, {"flareSize", 1}, {"flareType", 2}, {"flareColor", 3}},
-                    {"modelViewProjectionMatrix", "flareColor", "colorMap0", "colorMap1", "colorMap2"}},
+                    {"modelViewProjectionMatrix", "shaderModeSwitch", "time", "framebufferHeight",
+                     "colorMap0"}},
+        ProgramCase{
+            5,
+            "LensFlareShader",
+            {{"vertexPosition", 0}, {"flareSize", 1}, {"flareType", 2}, {"flareColor", 3}},
+            {"modelViewProjectionMatrix", "flareColor", "colorMap0", "colorMap1", "colorMap2"}},
         ProgramCase{6, "pixelQueryShader", {{"vertexPosition", 0}}, {"modelViewProjectionMatrix"}},
-        ProgramCase{7,
-                    "PostProcessBloom",
-                    {{"vertexPosition", 0}, {"vertexTexCoords", 3}},
-                    {"modelViewProjectionMatrix", "shaderModeSwitch", "time", "colorMap", "colorMapRect"}},
+        ProgramCase{
+            7,
+            "PostProcessBloom",
+            {{"vertexPosition", 0}, {"vertexTexCoords", 3}},
+            {"modelViewProjectionMatrix", "shaderModeSwitch", "time", "colorMap", "colorMapRect"}},
         ProgramCase{8, "OffGas", kAllAttributes, kParticleUniforms},
         ProgramCase{9, "Explosion", kAllAttributes, kParticleUniforms}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
@@ -458,7 +494,8 @@ TEST_F(ShaderManagerCacheTest, ReloadDropsProgramsAndRereadsSourcesOnNextGet) {
   const GLuint before = manager.get(program::PixelQuery)->id();
   EXPECT_EQ(glGetUniformLocation(before, "marker"), -1);
   tree.write("pixelQueryShader.frag",
-             "#version 330 core\nuniform vec4 marker;\nout vec4 vFragColor;\nvoid main() { vFragColor = marker; }\n");
+             "#version 330 core\nuniform vec4 marker;\nout vec4 vFragColor;\nvoid main() { "
+             "vFragColor = marker; }\n");
 
   manager.reloadAll();
   EXPECT_EQ(manager.current(), nullptr);
@@ -512,12 +549,16 @@ void main() {
 }
 )";
 const char* const kProbeFragment =
-    "#version 330 core\nin vec4 probe;\nout vec4 vFragColor;\nvoid main() { vFragColor = probe; }\n";
+    "#version 330 core\nin vec4 probe;\nout vec4 vFragColor;\nvoid main() { vFragColor = probe; "
+    "}\n";
 const char* const kBareVertex =
-    "#version 330 core\nin vec3 vertexPosition;\nvoid main() { gl_Position = vec4(vertexPosition, 1.0); }\n";
-const char* const kBareFragment = "#version 330 core\nout vec4 vFragColor;\nvoid main() { vFragColor = vec4(1.0); }\n";
+    "#version 330 core\nin vec3 vertexPosition;\nvoid main() { gl_Position = vec4(vertexPosition, "
+    "1.0); }\n";
+const char* const kBareFragment =
+    "#version 330 core\nout vec4 vFragColor;\nvoid main() { vFragColor = vec4(1.0); }\n";
 
-constexpr unsigned kEveryUniformGroup = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x400 | 0x800;
+constexpr unsigned kEveryUniformGroup =
+    0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x400 | 0x800;
 
 struct MaskCase {
   const char* name;
@@ -536,15 +577,18 @@ TEST_P(ShaderUniformMaskTest, SettersUploadExactlyWhatTheMasksAllow) {
   ScratchDataTree tree;
   tree.write("probe.vert", kProbeVertex);
   tree.write("probe.frag", kProbeFragment);
-  std::unique_ptr<Shader> shader = buildShader("probe", attribute::Position, c.uniformMask, c.options);
+  std::unique_ptr<Shader> shader =
+      buildShader("probe", attribute::Position, c.uniformMask, c.options);
 
   std::srand(7);
   shader->use();
   std::srand(7);
-  const std::vector<float> random = {randomFloat(0, 1), randomFloat(0, 1), randomFloat(0, 1), randomFloat(0, 1)};
+  const std::vector<float> random = {randomFloat(0, 1), randomFloat(0, 1), randomFloat(0, 1),
+                                     randomFloat(0, 1)};
 
   const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), {1, 2, 3}), {2, 4, 8});
-  const glm::mat4 viewProjection = glm::scale(glm::translate(glm::mat4(1.0f), {5, 0, 0}), {1, 2, 3});
+  const glm::mat4 viewProjection =
+      glm::scale(glm::translate(glm::mat4(1.0f), {5, 0, 0}), {1, 2, 3});
   Light light;
   setUpGameLight(light);
   Light camera;
@@ -565,13 +609,16 @@ TEST_P(ShaderUniformMaskTest, SettersUploadExactlyWhatTheMasksAllow) {
   };
   const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
   const glm::mat4 modelViewProjection = viewProjection * model;
-  expectNear(uniformFloats(id, "modelMatrix", 16), masked(floatsOf(glm::value_ptr(model), 16)), "modelMatrix");
+  expectNear(uniformFloats(id, "modelMatrix", 16), masked(floatsOf(glm::value_ptr(model), 16)),
+             "modelMatrix");
   expectNear(uniformFloats(id, "modelViewProjectionMatrix", 16),
-             masked(floatsOf(glm::value_ptr(modelViewProjection), 16)), "modelViewProjectionMatrix");
-  expectNear(uniformFloats(id, "normalMatrix", 9), masked(floatsOf(glm::value_ptr(normalMatrix), 9)),
-             "normalMatrix");
+             masked(floatsOf(glm::value_ptr(modelViewProjection), 16)),
+             "modelViewProjectionMatrix");
+  expectNear(uniformFloats(id, "normalMatrix", 9),
+             masked(floatsOf(glm::value_ptr(normalMatrix), 9)), "normalMatrix");
   EXPECT_EQ(uniformInt(id, "lightCount"), c.maskedGroupsUploaded ? 1 : 0);
-  expectNear(uniformFloats(id, "lightPositions[0]", 3), masked(floatsOf(light.getPosition())), "lightPositions");
+  expectNear(uniformFloats(id, "lightPositions[0]", 3), masked(floatsOf(light.getPosition())),
+             "lightPositions");
   expectNear(uniformFloats(id, "time", 1), masked({2.5f}), "time");
   expectNear(uniformFloats(id, "flareColor", 4), masked({0.1f, 0.2f, 0.3f, 0.4f}), "flareColor");
   expectNear(uniformFloats(id, "randomNumber", 4), masked(random), "randomNumber");
@@ -583,15 +630,17 @@ TEST_P(ShaderUniformMaskTest, SettersUploadExactlyWhatTheMasksAllow) {
   EXPECT_EQ(uniformInt(id, "framebufferWidth"), 640);
   EXPECT_EQ(uniformInt(id, "framebufferHeight"), 480);
   EXPECT_EQ(uniformInt(id, "shaderModeSwitch"), 3);
-  expectNear(uniformFloats(id, "timeBetweenGeneratingVertices", 1), {0.05f}, "timeBetweenGeneratingVertices");
+  expectNear(uniformFloats(id, "timeBetweenGeneratingVertices", 1), {0.05f},
+             "timeBetweenGeneratingVertices");
   expectNear(uniformFloats(id, "particleOldAge", 1), {4.9f}, "particleOldAge");
   shader->destroy();
 }
 
-INSTANTIATE_TEST_SUITE_P(Masks, ShaderUniformMaskTest,
-                         testing::Values(MaskCase{"everyGroup", kEveryUniformGroup, shaderOption::Flare, true},
-                                         MaskCase{"noGroup", 0, 0, false}),
-                         [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Masks, ShaderUniformMaskTest,
+    testing::Values(MaskCase{"everyGroup", kEveryUniformGroup, shaderOption::Flare, true},
+                    MaskCase{"noGroup", 0, 0, false}),
+    [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
 class ShaderUniformTest : public ShaderGlTest {};
 
@@ -599,7 +648,8 @@ TEST_F(ShaderUniformTest, SettersForUniformsTheProgramLacksDoNothing) {
   ScratchDataTree tree;
   tree.write("bare.vert", kBareVertex);
   tree.write("bare.frag", kBareFragment);
-  std::unique_ptr<Shader> shader = buildShader("bare", attribute::All, kEveryUniformGroup, shaderOption::Flare);
+  std::unique_ptr<Shader> shader =
+      buildShader("bare", attribute::All, kEveryUniformGroup, shaderOption::Flare);
   shader->use();
   Light light;
   setUpGameLight(light);
@@ -646,8 +696,10 @@ TEST_P(ShaderLightTest, UploadsTheRegisteredLightsAndZerosTheRest) {
   const GLuint id = shader->id();
   EXPECT_EQ(uniformInt(id, "lightCount"), static_cast<GLint>(lights.size()));
   const std::vector<std::pair<const char*, glm::vec3>> arrays = {
-      {"lightPositions", light.getPosition()},     {"lightAttenuationConstants", light.getAttenuation()},
-      {"ambientLightColors", light.getAmbient()},  {"diffuseLightColors", light.getDiffuse()},
+      {"lightPositions", light.getPosition()},
+      {"lightAttenuationConstants", light.getAttenuation()},
+      {"ambientLightColors", light.getAmbient()},
+      {"diffuseLightColors", light.getDiffuse()},
       {"specularLightColors", light.getSpecular()}};
   for (const auto& [arrayName, value] : arrays) {
     for (int entry = 0; entry < 4; ++entry) {
@@ -660,14 +712,17 @@ TEST_P(ShaderLightTest, UploadsTheRegisteredLightsAndZerosTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(Registries, ShaderLightTest,
                          testing::Values(LightCase{"noLight", false}, LightCase{"gameLight", true}),
-                         [](const testing::TestParamInfo<LightCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<LightCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(ShaderUniformTest, ParticleProgramsReceiveTheirAgeLimits) {
   ShaderManager manager;
   for (const int id : {program::OffGas, program::Explosion}) {
     const GLuint program = manager.get(id)->id();
     expectNear(uniformFloats(program, "particleOldAge", 1), {4.9f}, "particleOldAge");
-    expectNear(uniformFloats(program, "timeBetweenGeneratingVertices", 1), {0.05f}, "timeBetweenGeneratingVertices");
+    expectNear(uniformFloats(program, "timeBetweenGeneratingVertices", 1), {0.05f},
+               "timeBetweenGeneratingVertices");
   }
 }
 
@@ -709,17 +764,20 @@ TEST_P(ShaderTextureUnitTest, CubeMapTakesUnitZeroAndMovesColourTexturesUp) {
   glDeleteTextures(1, &colour);
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ShaderTextureUnitTest,
-                         testing::Values(UnitCase{"envMapTextured", program::EnvMapTextured, 1, true},
-                                         UnitCase{"textured", program::Textured, 0, false}),
-                         [](const testing::TestParamInfo<UnitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ShaderTextureUnitTest,
+    testing::Values(UnitCase{"envMapTextured", program::EnvMapTextured, 1, true},
+                    UnitCase{"textured", program::Textured, 0, false}),
+    [](const testing::TestParamInfo<UnitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShaderUniformTest, NumberedColourMapsWithGapsKeepTheirUnits) {
   ScratchDataTree tree;
   tree.write("gaps.vert", kBareVertex);
   tree.write("gaps.frag",
-             "#version 330 core\nuniform sampler2D colorMap0;\nuniform sampler2D colorMap2;\nout vec4 vFragColor;\n"
-             "void main() { vFragColor = texture(colorMap0, vec2(0.5)) + texture(colorMap2, vec2(0.5)); }\n");
+             "#version 330 core\nuniform sampler2D colorMap0;\nuniform sampler2D colorMap2;\nout "
+             "vec4 vFragColor;\n"
+             "void main() { vFragColor = texture(colorMap0, vec2(0.5)) + texture(colorMap2, "
+             "vec2(0.5)); }\n");
   std::unique_ptr<Shader> shader = buildShader("gaps", attribute::Position, uniform::ColorMaps, 0);
   shader->use();
   for (const GLenum unit : {GL_TEXTURE0, GL_TEXTURE1, GL_TEXTURE2}) {
@@ -727,7 +785,8 @@ TEST_F(ShaderUniformTest, NumberedColourMapsWithGapsKeepTheirUnits) {
     glBindTexture(GL_TEXTURE_2D, 0);
   }
   std::vector<GLuint> textures;
-  for (int i = 0; i < 3; ++i) textures.push_back(solidTexture(GL_TEXTURE_2D, 1, 1, {255, 255, 255, 255}));
+  for (int i = 0; i < 3; ++i)
+    textures.push_back(solidTexture(GL_TEXTURE_2D, 1, 1, {255, 255, 255, 255}));
 
   shader->bindColorMaps({textures.begin(), textures.end()});
 
@@ -755,10 +814,11 @@ TEST_P(ShaderFeedbackTest, DeclaresTheFourParticleOutputsInRecordOrder) {
   GLint mode = 0;
   glGetProgramiv(id, GL_TRANSFORM_FEEDBACK_BUFFER_MODE, &mode);
   EXPECT_EQ(mode, GL_INTERLEAVED_ATTRIBS);
-  const std::array<std::pair<const char*, GLenum>, 4> expected = {{{"transformFeedbackTextcoord", GL_FLOAT_VEC4},
-                                                                     {"transformFeedbackColor", GL_FLOAT_VEC4},
-                                                                     {"transformFeedbackNormal", GL_FLOAT_VEC3},
-                                                                     {"transformFeedbackPosition", GL_FLOAT_VEC4}}};
+  const std::array<std::pair<const char*, GLenum>, 4> expected = {
+      {{"transformFeedbackTextcoord", GL_FLOAT_VEC4},
+       {"transformFeedbackColor", GL_FLOAT_VEC4},
+       {"transformFeedbackNormal", GL_FLOAT_VEC3},
+       {"transformFeedbackPosition", GL_FLOAT_VEC4}}};
   for (GLuint i = 0; i < 4; ++i) {
     char outputName[64] = {};
     GLsizei size = 0;
@@ -780,6 +840,7 @@ struct AttributeState {
   bool integer;
 };
 
+// Attribute pointers relative to base (null: offsets into a buffer).
 void expectLayout(const std::vector<AttributeState>& expected, const char* base) {
   for (const AttributeState& attribute : expected) {
     GLint size = 0;
@@ -793,7 +854,8 @@ void expectLayout(const std::vector<AttributeState>& expected, const char* base)
     EXPECT_EQ(size, attribute.size) << "location " << attribute.location;
     EXPECT_EQ(stride, attribute.stride) << "location " << attribute.location;
     EXPECT_EQ(integer != 0, attribute.integer) << "location " << attribute.location;
-    EXPECT_EQ(static_cast<const char*>(pointer), base + attribute.offset) << "location " << attribute.location;
+    EXPECT_EQ(static_cast<const char*>(pointer), base + attribute.offset)
+        << "location " << attribute.location;
   }
 }
 
@@ -812,7 +874,9 @@ TEST_F(ShaderLayoutTest, FlareRecordsFeedPositionSizeIntegerTypeAndColour) {
 
   setFlareVertexLayout();
 
-  expectLayout({{0, 3, 36, 0, false}, {1, 1, 36, 12, false}, {2, 1, 36, 16, true}, {3, 4, 36, 20, false}}, nullptr);
+  expectLayout(
+      {{0, 3, 36, 0, false}, {1, 1, 36, 12, false}, {2, 1, 36, 16, true}, {3, 4, 36, 20, false}},
+      nullptr);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDeleteBuffers(1, &buffer);
@@ -865,12 +929,14 @@ struct FailureCase {
 
 std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
 
-const char* const kBrokenFragment = "#version 330 core\nout vec4 vFragColor;\nvoid main() { vFragColor = oops; }\n";
+const char* const kBrokenFragment =
+    "#version 330 core\nout vec4 vFragColor;\nvoid main() { vFragColor = oops; }\n";
 // Compiles, but a program cannot link without an entry point.
 const char* const kFragmentWithoutMain =
     "#version 330 core\nout vec4 vFragColor;\nvoid paint() { vFragColor = vec4(1.0); }\n";
 
-class ShaderBuildFailureTest : public ShaderGlTest, public testing::WithParamInterface<FailureCase> {
+class ShaderBuildFailureTest : public ShaderGlTest,
+                               public testing::WithParamInterface<FailureCase> {
  protected:
   void SetUp() override {
     ShaderGlTest::SetUp();
@@ -937,7 +1003,8 @@ TEST(ShaderIdTest, EndsTheProcessBeforeTheProgramExists) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   Shader shader("never built");
   EXPECT_EXIT(shader.id(), testing::ExitedWithCode(1),
-              "Shader::id: Trying to retrieve id before the program was assembled\\. This can mean no good, "
+              "Shader::id: Trying to retrieve id before the program was assembled\\. This can mean "
+              "no good, "
               "so I'll better die\\.\\.\n");
 }
 
@@ -1000,7 +1067,8 @@ TEST_F(ShaderOutputTest, ArenaGridLinesShowTheirPlainColour) {
   Canvas canvas;
   // The grid's marker normal and green; the line runs through row 16.
   const float row = 1.0f / Canvas::kSize;
-  Records line({vertexAt({-1, row, 0}, {2, 2, 2}, {0, 0.8f, 0, 1}), vertexAt({1, row, 0}, {2, 2, 2}, {0, 0.8f, 0, 1})});
+  Records line({vertexAt({-1, row, 0}, {2, 2, 2}, {0, 0.8f, 0, 1}),
+                vertexAt({1, row, 0}, {2, 2, 2}, {0, 0.8f, 0, 1})});
   Light light;
   setUpGameLight(light);
   Light camera;
@@ -1052,8 +1120,8 @@ TEST_P(ShaderSkyTest, SkyShowsTheCubeFaceTheCameraLooksAt) {
   const GLuint sky = cubeTexture(kFaceColours);
   // Off centre, as a camera in the arena is, with the far plane of the game.
   const glm::vec3 eye(60, -40, 80);
-  const glm::mat4 viewProjection =
-      glm::perspective(glm::radians(70.0f), 1.0f, 0.1f, 1000.0f) * glm::lookAt(eye, eye + c.viewDirection, c.up);
+  const glm::mat4 viewProjection = glm::perspective(glm::radians(70.0f), 1.0f, 0.1f, 1000.0f) *
+                                   glm::lookAt(eye, eye + c.viewDirection, c.up);
 
   Shader* shader = manager.get(program::Skybox);
   shader->setMatrices(glm::mat4(1.0f), viewProjection);
@@ -1064,11 +1132,12 @@ TEST_P(ShaderSkyTest, SkyShowsTheCubeFaceTheCameraLooksAt) {
   glDeleteTextures(1, &sky);
 }
 
-INSTANTIATE_TEST_SUITE_P(Directions, ShaderSkyTest,
-                         testing::Values(SkyCase{"positiveX", {1, 0, 0}, {0, 1, 0}, kFaceColours[0]},
-                                         SkyCase{"negativeY", {0, -1, 0}, {0, 0, 1}, kFaceColours[3]},
-                                         SkyCase{"negativeZ", {0, 0, -1}, {0, 1, 0}, kFaceColours[5]}),
-                         [](const testing::TestParamInfo<SkyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Directions, ShaderSkyTest,
+    testing::Values(SkyCase{"positiveX", {1, 0, 0}, {0, 1, 0}, kFaceColours[0]},
+                    SkyCase{"negativeY", {0, -1, 0}, {0, 0, 1}, kFaceColours[3]},
+                    SkyCase{"negativeZ", {0, 0, -1}, {0, 1, 0}, kFaceColours[5]}),
+    [](const testing::TestParamInfo<SkyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShaderOutputTest, FlareSpriteShowsTheTextureOfItsType) {
   ShaderManager manager;
@@ -1171,10 +1240,11 @@ TEST_F(ShaderOutputTest, BloomPassesGlowAroundBrightPixelsOnly) {
       texel[3] = 255;
     }
   }
-  const GLuint view = solidTexture(GL_TEXTURE_RECTANGLE, Canvas::kSize, Canvas::kSize, {0, 0, 0, 255});
+  const GLuint view =
+      solidTexture(GL_TEXTURE_RECTANGLE, Canvas::kSize, Canvas::kSize, {0, 0, 0, 255});
   glBindTexture(GL_TEXTURE_RECTANGLE, view);
-  glTexSubImage2D(GL_TEXTURE_RECTANGLE, 0, 0, 0, Canvas::kSize, Canvas::kSize, GL_RGBA, GL_UNSIGNED_BYTE,
-                  texels.data());
+  glTexSubImage2D(GL_TEXTURE_RECTANGLE, 0, 0, 0, Canvas::kSize, Canvas::kSize, GL_RGBA,
+                  GL_UNSIGNED_BYTE, texels.data());
   glBindTexture(GL_TEXTURE_RECTANGLE, 0);
 
   Shader* shader = manager.get(program::PostProcessBloom);
@@ -1260,6 +1330,8 @@ TEST_P(ShaderParticleTest, EmitsFromTheShipAndStaysWithinTheBuffer) {
 INSTANTIATE_TEST_SUITE_P(Programs, ShaderParticleTest,
                          testing::Values(ParticleCase{"jet", program::OffGas, true},
                                          ParticleCase{"wreck", program::Explosion, false}),
-                         [](const testing::TestParamInfo<ParticleCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ParticleCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -48,7 +47,7 @@ int main(int argc, char** argv) {
     std::vector<GeneratedFile> results(jobs.size());
     std::atomic<size_t> next{0};
     auto worker = [&] {
-        for (size_t i = next++; i < jobs.size(); i = next++) { auto t0 = std::chrono::steady_clock::now(); results[i] = jobs[i](); if (getenv("AG_PROFILE")) std::fprintf(stderr, "%6.2f %s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), results[i].path.c_str()); }
+        for (size_t i = next++; i < jobs.size(); i = next++) results[i] = jobs[i]();
     };
     unsigned threads = std::max(1u, std::min(4u, std::thread::hardware_concurrency()));
     std::vector<std::thread> pool;

@@ -126,7 +126,6 @@ void Part::setCrease(float degrees) {
 }
 
 void Part::setColor(Vec3 c) {
-    color = c;
     for (Tri& t : tris)
         for (Corner& k : t.v) k.c = c;
 }

@@ -39,8 +39,7 @@ struct Frame {
 class Part {
 public:
     std::vector<Tri> tris;
-    float crease = 40;
-    Vec3 color{1, 1, 1};
+    float crease = 40; // given to triangles as they are added
 
     // Counter-clockwise seen from the side the face should be visible from.
     void tri(const Corner& a, const Corner& b, const Corner& c);

@@ -77,12 +77,19 @@ Frame axisFrame(Vec3 origin, Vec3 axis) {
 // engine nozzles end at (+-1.2, 0, 0), where the game emits the exhaust jets;
 // the nose gun's muzzle sits just short of (0, 3, 0), where shots appear.
 
-const UvRect kShipHull{0.0f, 0.25f, 0.75f, 1.0f};
-const UvRect kShipMetal{0.75f, 0.25f, 1.0f, 1.0f};
-const UvRect kShipGlass{0.0f, 0.0f, 0.25f, 0.25f};
-const UvRect kShipGlow{0.25f, 0.0f, 0.5f, 0.25f};
-const UvRect kShipHazard{0.5f, 0.0f, 0.75f, 0.25f};
-const UvRect kShipAccent{0.75f, 0.0f, 1.0f, 0.25f};
+// Atlas cells are inset by a few texels so filtering and the first mipmap
+// levels do not blend neighbouring cells.
+constexpr float kInset = 4.0f / 1024.0f;
+UvRect cell(float u0, float v0, float u1, float v1) { return {u0 + kInset, v0 + kInset, u1 - kInset, v1 - kInset}; }
+
+using shipatlas::kHullU1;
+using shipatlas::kStripV1;
+const UvRect kShipHull = cell(0.0f, kStripV1, kHullU1, 1.0f);
+const UvRect kShipMetal = cell(kHullU1, kStripV1, 1.0f, 1.0f);
+const UvRect kShipGlass = cell(0.0f, 0.0f, 0.25f, kStripV1);
+const UvRect kShipGlow = cell(0.25f, 0.0f, 0.5f, kStripV1);
+const UvRect kShipHazard = cell(0.5f, 0.0f, 0.75f, kStripV1);
+const UvRect kShipAccent = cell(0.75f, 0.0f, 1.0f, kStripV1);
 
 void mapHull(Part& p) { p.mapBox(kShipHull, Vec3(-2.1f, -0.55f, -2.1f), 1.0f / 4.2f, true); }
 
@@ -228,7 +235,7 @@ Model buildShip() {
     {
         Part rail = cylinderBetween({2.0f, 0.02f, -0.12f}, {2.0f, 0.72f, -0.12f}, 0.035f, 10, kShipMetal);
         Part cap = lathe({{0.035f, 0.0f}, {0.02f, 0.06f}, {0, 0.08f}}, 10, axisFrame({2.0f, 0.72f, -0.12f}, {0, 1, 0}),
-                         kShipHazard, 1, false);
+                         kShipHazard, 1, true);
         rail.append(cap);
         m.add(rail);
         m.add(rail.mirroredX());
@@ -245,8 +252,8 @@ Model buildShip() {
 
     // Tail cone closing the fuselage.
     {
-        Part tail = lathe({{0.2f, -0.44f}, {0.16f, -0.52f}, {0.08f, -0.56f}, {0, -0.565f}}, 16,
-                          axisFrame({0, 0, 0}, {0, 1, 0}), kShipMetal, 1, false);
+        Part tail = lathe({{0, -0.565f}, {0.08f, -0.56f}, {0.16f, -0.52f}, {0.2f, -0.44f}}, 16,
+                          axisFrame({0, 0, 0}, {0, 1, 0}), kShipMetal, 1, true);
         tail.setCrease(40);
         m.add(tail);
     }
@@ -260,7 +267,8 @@ Model buildShip() {
 // Axis along x. The game spins two decorations about that axis at x = -2.5 and
 // x = 2 (spheres 1.25 off the axis), so only the thin spine crosses those slots.
 
-UvRect band(float v0, float v1) { return {0.0f, v0, 1.0f, v1}; }
+// Bands repeat along u; only their v range is inset.
+UvRect band(float v0, float v1) { return {0.0f, v0 + kInset, 1.0f, v1 - kInset}; }
 
 Frame stationAxis(float x, float dir) {
     Frame f;
@@ -333,7 +341,7 @@ Model buildStation(bool collision) {
             f.y = radial;
             f.z = tangent;
             Part pod = box({0.4f, 0.2f, 0.45f}, f);
-            mapPlanar(pod, dark, f.origin - tangent * 0.5f, tangent, 1.0f, Vec3(1, 0, 0), 1.0f);
+            mapPlanar(pod, dark, f.origin - tangent * 0.5f - Vec3(0.5f, 0, 0), tangent, 1.0f, Vec3(1, 0, 0), 1.0f);
             m.add(pod);
         }
     }
@@ -470,7 +478,7 @@ Model buildRocket() {
 Model buildSphere() {
     Model m;
     m.name = "Sphere";
-    m.add(uvSphere(0.5f, 32, 20, {0, stationatlas::kHullV0, 2, stationatlas::kHullV1}));
+    m.add(uvSphere(0.5f, 32, 20, {0, stationatlas::kHullV0 + kInset, 2, stationatlas::kHullV1 - kInset}));
     return m;
 }
 
@@ -503,7 +511,7 @@ Model buildCube() {
     m.name = "Cube";
     Part b = box({0.5f, 0.5f, 0.5f}, Frame());
     for (Tri& t : b.tris)
-        for (Corner& c : t.v) c.uv = {c.uv.x * 0.5f, stationatlas::kHullV0 + c.uv.y * 0.5f};
+        for (Corner& c : t.v) c.uv = {c.uv.x * 0.5f, stationatlas::kHullV0 + kInset + c.uv.y * (0.5f - 2 * kInset)};
     m.add(b);
     return m;
 }

@@ -3,20 +3,17 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "generated.h"
 
 namespace assetgen {
 
-struct GeneratedFile {
-    std::string path;   // relative to the data directory
-    bool ok = false;
-    std::string detail; // short description for the summary
-};
-
-// Texture atlas regions shared between the models and their textures.
+// Texture atlas layouts shared between the models and their textures.
 namespace shipatlas {
-constexpr float kHullU1 = 0.75f, kStripV1 = 0.25f; // hull: u < 0.75, v > 0.25; metal: u > 0.75, v > 0.25
-// Bottom strip, four cells left to right: glass, engine glow, hazard, accent.
+// Hull camouflage: u < kHullU1, v > kStripV1; engine metal: u > kHullU1, v > kStripV1.
+// The strip v < kStripV1 holds four cells left to right: glass, engine glow,
+// hazard stripes, fin accent.
+constexpr float kHullU1 = 0.75f, kStripV1 = 0.25f;
 } // namespace shipatlas
 namespace stationatlas {
 // Horizontal bands of the tileable station texture (v ranges).

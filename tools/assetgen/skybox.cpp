@@ -188,6 +188,9 @@ bool projectToFace(int face, Vec3 d, float& s, float& t) {
     return true;
 }
 
+constexpr int kCurveSteps = 4096;
+constexpr float kCurveMax = 12.0f;
+
 bool writeFace(const Sky& sky, int face, const std::string& path) {
     const int n = sky.size;
     Image img(n, n);
@@ -197,10 +200,14 @@ bool writeFace(const Sky& sky, int face, const std::string& path) {
     // evaluated at half resolution and interpolated; stars and sun stay sharp.
     const int gw = n / 8, gn = n / 2;
     std::vector<Vec3> warp = faceGrid<Vec3>(face, gw, [&](Vec3 d, float, float) { return warpAt(sky, d); });
+    // The sun's broad haze is smooth too, so it rides along on the same grid.
     std::vector<Vec4Pack> neb = faceGrid<Vec4Pack>(face, gn, [&](Vec3 d, float s, float t) {
         Nebula nb = nebula(sky, d, gridLookup(warp, gw, s, t));
-        return Vec4Pack{nb.emission, nb.transmittance};
+        float ang = dm::acos(clampf(dot(d, sun), -1, 1));
+        Vec3 haze = sky.sunTint * (0.35f * dm::exp(-ang / 0.22f) + 0.08f * dm::exp(-ang / 0.8f));
+        return Vec4Pack{sky.background + nb.emission + haze, nb.transmittance};
     });
+    const float nearSun = dm::cos(0.6f);
 
     std::vector<float> transmit(static_cast<size_t>(n) * n);
     for (int y = 0; y < n; ++y) {
@@ -209,13 +216,15 @@ bool writeFace(const Sky& sky, int face, const std::string& path) {
             float s = (static_cast<float>(x) + 0.5f) / static_cast<float>(n);
             Vec3 d = normalize(cubeFaceDirection(face, s, t));
             Vec4Pack nb = gridLookup(neb, gn, s, t);
-            Vec3 c = sky.background + nb.rgb;
+            Vec3 c = nb.rgb;
             transmit[static_cast<size_t>(y) * n + x] = nb.a;
-            // Sun: a hot disc, a tight glow and a broad haze.
-            float ang = dm::acos(clampf(dot(d, sun), -1, 1));
-            float disc = 1 - smoothstep(0.036f, 0.046f, ang);
-            c += Vec3(1, 1, 1) * (disc * 4.0f);
-            c += sky.sunTint * (1.4f * dm::exp(-ang / 0.05f) + 0.35f * dm::exp(-ang / 0.22f) + 0.08f * dm::exp(-ang / 0.8f));
+            // Sun: a hot disc and a tight glow (negligible beyond 0.6 rad).
+            float cosA = dot(d, sun);
+            if (cosA > nearSun) {
+                float ang = dm::acos(clampf(cosA, -1, 1));
+                float disc = 1 - smoothstep(0.036f, 0.046f, ang);
+                c += Vec3(1, 1, 1) * (disc * 4.0f) + sky.sunTint * (1.4f * dm::exp(-ang / 0.05f));
+            }
             img.setRgb(x, y, c);
         }
     }
@@ -247,13 +256,23 @@ bool writeFace(const Sky& sky, int face, const std::string& path) {
             }
     }
 
-    // Soft exposure curve: linear in the darks, saturating towards white.
+    // Soft exposure curve 1 - exp(-v): linear in the darks, saturating towards white.
+    static const std::vector<float> curve = [] {
+        std::vector<float> table(kCurveSteps + 2);
+        for (int i = 0; i <= kCurveSteps + 1; ++i) table[static_cast<size_t>(i)] = 1 - dm::exp(-kCurveMax * static_cast<float>(i) / kCurveSteps);
+        return table;
+    }();
+    auto expose = [&](float v) {
+        float f = clampf(v, 0, kCurveMax) * (kCurveSteps / kCurveMax);
+        int i = static_cast<int>(f);
+        return mixf(curve[static_cast<size_t>(i)], curve[static_cast<size_t>(i) + 1], f - static_cast<float>(i));
+    };
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             Rgba& p = img.at(x, y);
-            p.r = 1 - dm::exp(-p.r);
-            p.g = 1 - dm::exp(-p.g);
-            p.b = 1 - dm::exp(-p.b);
+            p.r = expose(p.r);
+            p.g = expose(p.g);
+            p.b = expose(p.b);
         }
     return img.writeTga(path, 3, sky.seed);
 }

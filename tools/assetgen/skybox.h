@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "models.h"
+#include "generated.h"
 #include "vec.h"
 
 namespace assetgen {

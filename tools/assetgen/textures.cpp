@@ -6,6 +6,7 @@
 
 #include "detmath.h"
 #include "image.h"
+#include "models.h"
 #include "noise.h"
 #include "rng.h"
 
@@ -32,12 +33,6 @@ void mulRgb(Image& img, int x, int y, float k) {
     p.r *= k;
     p.g *= k;
     p.b *= k;
-}
-void addRgb(Image& img, int x, int y, Vec3 c) {
-    Rgba& p = img.wrapped(x, y);
-    p.r += c.x;
-    p.g += c.y;
-    p.b += c.z;
 }
 void blendRgb(Image& img, int x, int y, Vec3 c, float a) {
     Rgba& p = img.wrapped(x, y);
@@ -83,19 +78,6 @@ void bevelRect(Image& img, const Rect& r, float raise, int edge = 2) {
         }
 }
 
-Image makeImage(int w, int h, Vec3 c, float a = 1) {
-    Image img(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            Rgba& p = img.at(x, y);
-            p.r = c.x;
-            p.g = c.y;
-            p.b = c.z;
-            p.a = a;
-        }
-    return img;
-}
-
 // ---- fighter texture --------------------------------------------------------
 // Atlas: hull camouflage (left three quarters, upper three quarters), engine
 // metal (right quarter), and along the bottom glass, engine glow, hazard
@@ -107,14 +89,14 @@ void paintShipHull(Image& img, const Rect& r, Rng& rng) {
     forEach(r, [&](int x, int y) {
         float u = static_cast<float>(x - r.x0) / static_cast<float>(r.w());
         float v = static_cast<float>(y - r.y0) / static_cast<float>(r.h());
-        float wx = u * 7 + 0.35f * fbm2Periodic(u * 3, v * 3, 64, 64, 3, 11);
-        float wy = v * 7 + 0.35f * fbm2Periodic(u * 3 + 5, v * 3, 64, 64, 3, 12);
+        float wx = u * 7 + 0.35f * fbm2Periodic(u * 3, v * 3, 64, 64, 2, 11);
+        float wy = v * 7 + 0.35f * fbm2Periodic(u * 3 + 5, v * 3, 64, 64, 2, 12);
         int cell = 0;
         worley2Periodic(wx * 1.3f, wy * 0.8f, 4096, 4096, 77, &cell);
         uint32_t h = hash32(static_cast<uint32_t>(cell) * 2654435761u + 3);
         int tone = static_cast<int>(h % 7u);
         Vec3 c = tones[tone < 3 ? 0 : (tone < 5 ? 1 : (tone < 6 ? 2 : 3))];
-        float grain = 1 + 0.05f * fbm2Periodic(u * 40, v * 40, 4096, 4096, 3, 13);
+        float grain = 1 + 0.05f * (hashUnit(hash3(x, y, 0, 13)) - 0.5f);
         float grime = 1 + 0.10f * fbm2Periodic(u * 6, v * 6, 64, 64, 4, 14);
         img.setRgb(x, y, c * (grain * grime));
     });
@@ -128,11 +110,11 @@ void paintShipHull(Image& img, const Rect& r, Rng& rng) {
         if ((p.w() > 70 || p.h() > 70) && (big || rng.uniform() < 0.7f)) {
             bool vertical = p.w() > p.h() ? rng.uniform() < 0.8f : rng.uniform() < 0.2f;
             if (vertical) {
-                int cut = p.x0 + static_cast<int>(p.w() * rng.range(0.3f, 0.7f));
+                int cut = p.x0 + static_cast<int>(static_cast<float>(p.w()) * rng.range(0.3f, 0.7f));
                 stack.push_back({p.x0, p.y0, cut, p.y1});
                 stack.push_back({cut, p.y0, p.x1, p.y1});
             } else {
-                int cut = p.y0 + static_cast<int>(p.h() * rng.range(0.3f, 0.7f));
+                int cut = p.y0 + static_cast<int>(static_cast<float>(p.h()) * rng.range(0.3f, 0.7f));
                 stack.push_back({p.x0, p.y0, p.x1, cut});
                 stack.push_back({p.x0, cut, p.x1, p.y1});
             }
@@ -201,7 +183,7 @@ void paintShipMetal(Image& img, const Rect& r, Rng& rng) {
     });
     // Ring seams along the engine and panel seams around it.
     const float rings[] = {0.1f, 0.22f, 0.4f, 0.47f, 0.62f, 0.78f, 0.9f};
-    for (float v : rings) seamH(img, r.x0, r.x1, r.y0 + static_cast<int>(v * r.h()), 0.5f);
+    for (float v : rings) seamH(img, r.x0, r.x1, r.y0 + static_cast<int>(v * static_cast<float>(r.h())), 0.5f);
     for (int k = 0; k < 6; ++k) {
         int x = r.x0 + k * r.w() / 6 + 2;
         seamV(img, x, r.y0 + r.h() / 10, r.y1, 0.4f);
@@ -210,7 +192,7 @@ void paintShipMetal(Image& img, const Rect& r, Rng& rng) {
     // Vent louvres between two of the rings.
     for (int k = 0; k < 6; ++k) {
         int x0 = r.x0 + k * r.w() / 6 + 10, x1 = x0 + r.w() / 6 - 20;
-        for (int y = r.y0 + static_cast<int>(0.49f * r.h()); y < r.y0 + static_cast<int>(0.6f * r.h()); y += 6)
+        for (int y = r.y0 + static_cast<int>(0.49f * static_cast<float>(r.h())); y < r.y0 + static_cast<int>(0.6f * static_cast<float>(r.h())); y += 6)
             forEach({x0, y, x1, y + 3}, [&](int x, int yy) { mulRgb(img, x, yy, yy == y ? 0.45f : 0.7f); });
     }
     (void)rng;
@@ -219,7 +201,7 @@ void paintShipMetal(Image& img, const Rect& r, Rng& rng) {
 void paintShipStrip(Image& img, int y0, int y1, int size) {
     // Glass.
     forEach({0, y0, size / 4, y1}, [&](int x, int y) {
-        float u = static_cast<float>(x) / (size / 4.0f), v = static_cast<float>(y - y0) / static_cast<float>(y1 - y0);
+        float u = static_cast<float>(x) / (static_cast<float>(size) / 4.0f), v = static_cast<float>(y - y0) / static_cast<float>(y1 - y0);
         Vec3 c = lerp(Vec3(0.02f, 0.05f, 0.09f), Vec3(0.14f, 0.3f, 0.42f), smoothstep(0.0f, 1.0f, v));
         float centre = 1 - std::fabs(u - 0.5f) * 2;
         c = c * (0.7f + 0.4f * centre);
@@ -231,7 +213,7 @@ void paintShipStrip(Image& img, int y0, int y1, int size) {
     });
     // Engine glow: white-hot at the core (v = 0) to dark red at the lip.
     forEach({size / 4, y0, size / 2, y1}, [&](int x, int y) {
-        float u = static_cast<float>(x - size / 4) / (size / 4.0f), v = static_cast<float>(y - y0) / static_cast<float>(y1 - y0);
+        float u = static_cast<float>(x - size / 4) / (static_cast<float>(size) / 4.0f), v = static_cast<float>(y - y0) / static_cast<float>(y1 - y0);
         float flicker = 0.9f + 0.1f * fbm2Periodic(u * 8, v * 3, 8, 4096, 3, 31);
         Vec3 c;
         if (v < 0.35f)
@@ -244,13 +226,13 @@ void paintShipStrip(Image& img, int y0, int y1, int size) {
     forEach({size / 2, y0, size * 3 / 4, y1}, [&](int x, int y) {
         int d = ((x + y) / 22) & 1;
         Vec3 c = d ? Vec3(0.85f, 0.66f, 0.1f) : Vec3(0.08f, 0.08f, 0.08f);
-        float wear = fbm2Periodic(x * 0.05f, y * 0.05f, 4096, 4096, 3, 41);
+        float wear = fbm2Periodic(static_cast<float>(x) * 0.05f, static_cast<float>(y) * 0.05f, 4096, 4096, 3, 41);
         if (wear > 0.25f) c = Vec3(0.3f, 0.31f, 0.33f);
         img.setRgb(x, y, c);
     });
     // Fin accent: deep red with a pale chevron towards the tip (v near 1).
     forEach({size * 3 / 4, y0, size, y1}, [&](int x, int y) {
-        float u = static_cast<float>(x - size * 3 / 4) / (size / 4.0f), v = static_cast<float>(y - y0) / static_cast<float>(y1 - y0);
+        float u = static_cast<float>(x - size * 3 / 4) / (static_cast<float>(size) / 4.0f), v = static_cast<float>(y - y0) / static_cast<float>(y1 - y0);
         Vec3 c = Vec3(0.52f, 0.08f, 0.06f) * (1 + 0.08f * fbm2Periodic(u * 10, v * 10, 4096, 4096, 3, 51));
         float chevron = v - 0.25f * std::fabs(u - 0.5f);
         if (chevron > 0.62f && chevron < 0.72f) c = Vec3(0.85f, 0.84f, 0.8f);
@@ -281,7 +263,7 @@ void paintStationHull(Image& img, int y0, int y1, Rng& rng) {
     const int cols = W / cell, rows = (y1 - y0) / cell;
     forEach({0, y0, W, y1}, [&](int x, int y) {
         float u = static_cast<float>(x) / static_cast<float>(W), v = static_cast<float>(y - y0) / static_cast<float>(W);
-        float grime = fbm2Periodic(u * 8, v * 8, 8, 8, 5, 61);
+        float grime = fbm2Periodic(u * 8, v * 8, 8, 8, 4, 61);
         img.setRgb(x, y, Vec3(0.6f, 0.61f, 0.63f) * (1 + 0.12f * grime));
     });
     std::vector<int> used(static_cast<size_t>(cols * rows), 0);
@@ -321,7 +303,7 @@ void paintStationHull(Image& img, int y0, int y1, Rng& rng) {
                 for (int k = 0; k < 3; ++k) {
                     int py = in.y0 + 6 + k * 12;
                     for (int y = py; y < py + 8 && y < in.y1; ++y) {
-                        float s = dm::sin(static_cast<float>(y - py + 0.5f) / 8.0f * kPi);
+                        float s = dm::sin((static_cast<float>(y - py) + 0.5f) / 8.0f * kPi);
                         forEach({p.x0, y, p.x1, y + 1}, [&](int x, int yy) { blendRgb(img, x, yy, Vec3(0.5f, 0.5f, 0.52f) * (0.5f + 0.7f * s), 0.9f); });
                     }
                 }

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "models.h"
+#include "generated.h"
 
 namespace assetgen {
 

@@ -1,0 +1,123 @@
+#include "core/Game.h"
+#include "input/Glfw2.h"
+#include "input/Keys.h"
+#include "input/ShipController.h"
+#include "physics/Ship.h"
+#include "scene/Camera.h"
+#include "support/MatchTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace {
+
+// How far a ship's forward and up axes have turned, in radians.
+float turned(const glm::mat4& before, const glm::mat4& after) {
+  const float forward = std::acos(std::clamp(glm::dot(glm::vec3(before[1]), glm::vec3(after[1])), -1.0f, 1.0f));
+  const float up = std::acos(std::clamp(glm::dot(glm::vec3(before[2]), glm::vec3(after[2])), -1.0f, 1.0f));
+  return std::max(forward, up);
+}
+
+glm::vec3 toGlmSpin(const Ship* ship) {
+  const btVector3 spin = ship->getRigidBody()->getAngularVelocity();
+  return {spin.x(), spin.y(), spin.z()};
+}
+
+struct SteeringKeyCase {
+  const char* name;
+  int key;
+  bool playerOne;
+};
+
+std::ostream& operator<<(std::ostream& out, const SteeringKeyCase& c) { return out << c.name; }
+
+class PlayerKeys : public MatchTest, public testing::WithParamInterface<SteeringKeyCase> {};
+
+TEST_P(PlayerKeys, TurnTheirOwnShipOnly) {
+  Game* game = Game::instance();
+  const SteeringKeyCase& c = GetParam();
+  game->update(0.05f);
+  const glm::mat4 ship1 = game->getShip1()->getModelMatrix();
+  const glm::mat4 ship2 = game->getShip2()->getModelMatrix();
+  glfw2::simulateKey(c.key, key::Press);
+  for (int frame = 0; frame < 20; ++frame) game->update(0.05f);
+  glfw2::simulateKey(c.key, key::Release);
+  const float own = turned(c.playerOne ? ship1 : ship2, (c.playerOne ? game->getShip1() : game->getShip2())->getModelMatrix());
+  const float other =
+      turned(c.playerOne ? ship2 : ship1, (c.playerOne ? game->getShip2() : game->getShip1())->getModelMatrix());
+  EXPECT_GT(own, 0.3f);
+  EXPECT_LT(other, 0.01f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steering, PlayerKeys,
+                         testing::Values(SteeringKeyCase{"A", 'A', true}, SteeringKeyCase{"W", 'W', true},
+                                         SteeringKeyCase{"Q", 'Q', true}, SteeringKeyCase{"Left", key::Left, false},
+                                         SteeringKeyCase{"Down", key::Down, false},
+                                         SteeringKeyCase{"PageDown", key::PageDown, false}),
+                         [](const testing::TestParamInfo<SteeringKeyCase>& info) { return info.param.name; });
+
+class Controls : public MatchTest {};
+
+TEST_F(Controls, KeySetsFollowTheTable) {
+  const KeySet one{'A', 'W', 'D', 'S', 'Q', 'E', 289, 'R', 287, '1', '2', '3', '4'};
+  const KeySet two{285, 283, 286, 284, 297, 299, 290, 'L', 288, '7', '8', '9', '0'};
+  EXPECT_EQ(playerOneKeys(), one);
+  EXPECT_EQ(playerTwoKeys(), two);
+}
+
+TEST_F(Controls, PitchUpAndDownTogetherCancel) {
+  Game* game = Game::instance();
+  game->update(0.05f);
+  const glm::vec3 spin = toGlmSpin(game->getShip1());
+  glfw2::simulateKey('W', key::Press);
+  glfw2::simulateKey('S', key::Press);
+  ShipController controller(game->getShip1(), game->getCamera1());
+  controller.setKeys(playerOneKeys());
+  controller.update(0.05f);
+  glfw2::simulateKey('W', key::Release);
+  glfw2::simulateKey('S', key::Release);
+  const glm::vec3 after = toGlmSpin(game->getShip1());
+  EXPECT_NEAR(glm::length(after - spin), 0.0f, 1e-5f);
+}
+
+TEST_F(Controls, ZoomKeyStopsJustAbove45Degrees) {
+  Game* game = Game::instance();
+  glfw2::simulateKey('1', key::Press);
+  for (int frame = 0; frame < 100; ++frame) game->update(0.05f);
+  glfw2::simulateKey('1', key::Release);
+  EXPECT_GT(game->getCamera1()->getFieldOfView(), 45.0f);
+  EXPECT_LT(game->getCamera1()->getFieldOfView(), 47.6f);
+  EXPECT_EQ(game->getCamera2()->getFieldOfView(), 70.0f);
+}
+
+TEST_F(Controls, SelfDestructKillsBothShipsButNotWhilePaused) {
+  Game* game = Game::instance();
+  testing::internal::CaptureStdout();
+  glfw2::simulateKey('H', key::Press);
+  game->update(0.05f);
+  game->togglePause();
+  game->update(0.05f);
+  glfw2::simulateKey('H', key::Release);
+  game->togglePause();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("Ship Talvorund is dead now..\n"), std::string::npos);
+  EXPECT_NE(out.find("Ship Kestrani is dead now..\n"), std::string::npos);
+  EXPECT_EQ(game->getShip1()->getDeaths(), 1);
+  EXPECT_EQ(game->getShip2()->getDeaths(), 1);
+}
+
+TEST_F(Controls, NoJoystickIsReportedForBothPlayers) {
+  Game* game = Game::instance();
+  testing::internal::CaptureStdout();
+  ShipController controller(game->getShip1(), game->getCamera1());
+  controller.detectJoystick(0);
+  controller.detectJoystick(1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(),
+            "Joystick 0: no joystick detected \nJoystick 1: no joystick detected \n");
+  EXPECT_FALSE(controller.usesJoystick());
+}
+
+}  // namespace

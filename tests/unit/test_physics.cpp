@@ -1,0 +1,341 @@
+#include "core/Game.h"
+#include "core/PowerUpManager.h"
+#include "physics/DeadShip.h"
+#include "physics/PhysicalObject.h"
+#include "physics/Projectile.h"
+#include "physics/Rocket.h"
+#include "physics/Ship.h"
+#include "physics/SpaceStation.h"
+#include "physics/SteerableObject.h"
+#include "scene/PowerUp.h"
+#include "support/MatchTest.h"
+
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A corner of the arena that no station, ship or power-up is near.
+const glm::vec3 kQuietCorner(-80.0f, -80.0f, -80.0f);
+
+void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolerance = 1e-4f) {
+  EXPECT_NEAR(actual.x, expected.x, tolerance);
+  EXPECT_NEAR(actual.y, expected.y, tolerance);
+  EXPECT_NEAR(actual.z, expected.z, tolerance);
+}
+
+// Keeps the power-up far from the test's ships.
+void parkPowerUp() { PowerUpManager::instance()->current()->setPosition(80.0f, 80.0f, 80.0f); }
+
+class Bodies : public MatchTest {};
+
+TEST_F(Bodies, MassAndInertiaFollowTheConstructor) {
+  btBoxShape shape(btVector3(1, 1, 1));
+  PhysicalObject still(kNoMesh, &shape, 0.0f, false);
+  EXPECT_EQ(still.getMass(), 0.0f);
+  EXPECT_EQ(still.getRigidBody()->getLocalInertia(), btVector3(0, 0, 0));
+  PhysicalObject heavy(kNoMesh, &shape, 10.0f, false);
+  EXPECT_NEAR(heavy.getMass(), 10.0f, 1e-5f);
+}
+
+TEST_F(Bodies, PlacingMovesTheBodyAndUpdateOnlyReadsIt) {
+  btBoxShape shape(btVector3(1, 1, 1));
+  PhysicalObject object(kNoMesh, &shape, 10.0f, false);
+  object.setPosition(kQuietCorner);
+  EXPECT_EQ(toGlm(object.getRigidBody()->getCenterOfMassTransform().getOrigin()), kQuietCorner);
+  EXPECT_EQ(object.getPosition(), kQuietCorner);
+  // The motion state still holds the start until the world steps.
+  object.update(0.1f);
+  const glm::mat4 first = object.getModelMatrix();
+  object.update(0.1f);
+  EXPECT_EQ(object.getModelMatrix(), first);
+}
+
+TEST_F(Bodies, VelocityKeepsWithoutGravityOrDamping) {
+  btBoxShape shape(btVector3(0.1f, 0.1f, 0.1f));
+  PhysicalObject object(kNoMesh, &shape, 10.0f, false);
+  object.setPosition(kQuietCorner);
+  object.getRigidBody()->setLinearVelocity(btVector3(1, 2, 3));
+  for (int i = 0; i < 30; ++i) Game::instance()->getDynamicsWorld()->stepSimulation(1.0f / 60.0f, 7, 1.0f / 60.0f);
+  expectNear(toGlm(object.getRigidBody()->getLinearVelocity()), {1, 2, 3});
+}
+
+class Steering : public MatchTest {
+ protected:
+  std::unique_ptr<SteerableObject> make() {
+    auto object = std::make_unique<SteerableObject>(kNoMesh, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true);
+    object->setPosition(kQuietCorner);
+    return object;
+  }
+};
+
+TEST_F(Steering, OneUpdateFromRestGivesHalfTheCruiseSpeed) {
+  auto object = make();
+  object->update(0.1f);
+  expectNear(toGlm(object->getRigidBody()->getLinearVelocity()), {0.0f, 5.0f, 0.0f});
+}
+
+TEST_F(Steering, BrakeHoldsForTwoUpdatesThenSlowCruise) {
+  auto object = make();
+  object->brake();
+  EXPECT_EQ(object->getCurrentSpeed(), 0.0001f);
+  object->update(0.01f);
+  EXPECT_EQ(object->getCurrentSpeed(), 0.0001f);
+  object->update(0.01f);
+  EXPECT_EQ(object->getCurrentSpeed(), 5.0f);
+}
+
+TEST_F(Steering, OppositeTurnsInOneFrameCancel) {
+  auto object = make();
+  object->pitch(30.0f);
+  EXPECT_GT(object->getRigidBody()->getAngularVelocity().length(), 0.0f);
+  object->pitch(-30.0f);
+  EXPECT_NEAR(object->getRigidBody()->getAngularVelocity().length(), 0.0f, 1e-6f);
+}
+
+TEST_F(Steering, PitchTurnsAboutTheSideAxis) {
+  auto object = make();
+  object->pitch(10.0f);
+  const glm::vec3 spin = toGlm(object->getRigidBody()->getAngularVelocity());
+  EXPECT_GT(spin.x, 0.0f);
+  EXPECT_EQ(spin.y, 0.0f);
+  EXPECT_EQ(spin.z, 0.0f);
+}
+
+TEST_F(Steering, TargetVelocityReplacesCruiseAndIgnoresBraking) {
+  auto object = make();
+  object->setTargetVelocity({10.0f, 0.0f, 0.0f});
+  object->brake();
+  object->update(0.1f);
+  expectNear(toGlm(object->getRigidBody()->getLinearVelocity()), {5.0f, 0.0f, 0.0f});
+}
+
+class ShipRules : public MatchTest {
+ protected:
+  void SetUp() override {
+    parkPowerUp();
+    ship = std::make_unique<Ship>("Tester");
+    ship->setPosition(kQuietCorner);
+  }
+  // Fires one frame of dt; returns whether a projectile came out.
+  bool fireFrame(float dt) {
+    const size_t before = Game::instance()->getProjectiles().size();
+    ship->fireProjectile(dt);
+    return Game::instance()->getProjectiles().size() > before;
+  }
+  std::unique_ptr<Ship> ship;
+};
+
+TEST_F(ShipRules, LaserCadenceFollowsTheHeldTime) {
+  const std::vector<bool> at004 = {false, false, false, true, false, false, false, true};
+  for (size_t i = 0; i < at004.size(); ++i) EXPECT_EQ(fireFrame(0.04f), at004[i]) << "frame " << i;
+  ship->resetState();
+  // Three single-precision steps of 0.05 come out slightly above 0.15.
+  EXPECT_FALSE(fireFrame(0.05f));
+  EXPECT_FALSE(fireFrame(0.05f));
+  EXPECT_TRUE(fireFrame(0.05f));
+}
+
+TEST_F(ShipRules, RocketsNeedStockAndASecondOfHeldTime) {
+  ship->setRockets(0);
+  ship->fireRocket(2.0f);
+  EXPECT_EQ(ship->getRocketTimer(), 0.0f);
+  ship->setRockets(1);
+  const size_t before = Game::instance()->getRockets().size();
+  ship->fireRocket(0.6f);
+  EXPECT_EQ(Game::instance()->getRockets().size(), before);
+  ship->fireRocket(0.6f);
+  EXPECT_EQ(Game::instance()->getRockets().size(), before + 1);
+  EXPECT_EQ(ship->getRockets(), 0);
+}
+
+TEST_F(ShipRules, HitsLowerHealthAndTheTenthLaserHitKills) {
+  testing::internal::CaptureStdout();
+  ship->hit(0.3f);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Ship Tester was hit with force 0.3. It has now 7 helthpoints\n");
+  ship->resetState();
+  for (int i = 0; i < 9; ++i) ship->hit(0.1f);
+  EXPECT_EQ(ship->getDeaths(), 0);
+  testing::internal::CaptureStdout();
+  ship->hit(0.1f);
+  EXPECT_NE(testing::internal::GetCapturedStdout().find("Ship Tester is dead now..\n"), std::string::npos);
+  EXPECT_EQ(ship->getDeaths(), 1);
+  EXPECT_EQ(ship->getHealth(), 1.0f);
+}
+
+TEST_F(ShipRules, ExactlyZeroHealthNeitherKillsNorFires) {
+  ship->hit(0.5f);
+  ship->hit(0.5f);
+  EXPECT_EQ(ship->getHealth(), 0.0f);
+  EXPECT_EQ(ship->getDeaths(), 0);
+  EXPECT_FALSE(fireFrame(1.0f));
+}
+
+struct WrapCase {
+  glm::vec3 from;
+  glm::vec3 to;
+};
+
+std::ostream& operator<<(std::ostream& out, const WrapCase& c) {
+  return out << "(" << c.from.x << ", " << c.from.y << ", " << c.from.z << ")";
+}
+
+class ArenaWrap : public testing::TestWithParam<WrapCase> {};
+
+TEST_P(ArenaWrap, ReentersThroughTheOppositeFace) {
+  Object object(kNoMesh);
+  object.setPosition(GetParam().from);
+  wrapAroundArena(object, 100.0f);
+  EXPECT_EQ(object.getPosition(), GetParam().to);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, ArenaWrap,
+                         testing::Values(WrapCase{{101, 3, -4}, {-100, -3, 4}}, WrapCase{{100, 3, -4}, {100, 3, -4}},
+                                         WrapCase{{-101, 3, -4}, {100, -3, 4}}, WrapCase{{5, 101, 7}, {-5, -100, -7}},
+                                         WrapCase{{5, 7, -101}, {-5, -7, 100}},
+                                         // Two faces at once: the later test decides.
+                                         WrapCase{{101, 102, 0}, {-101, -100, 0}}));
+
+// Hits are looked for among the match's two ships.
+class Shots : public MatchTest {
+ protected:
+  void SetUp() override {
+    parkPowerUp();
+    shooter = Game::instance()->getShip1();
+    target = Game::instance()->getShip2();
+    shooter->setPosition(kQuietCorner);
+    target->setPosition(kQuietCorner + glm::vec3(0.0f, 40.0f, 0.0f));
+  }
+  Ship* shooter = nullptr;
+  Ship* target = nullptr;
+};
+
+TEST_F(Shots, ProjectileStartsAheadAtFiftyWhateverTheShooterDoes) {
+  shooter->getRigidBody()->setLinearVelocity(btVector3(0, 7, 0));
+  std::unique_ptr<Projectile> shot(createProjectile(shooter->getModelMatrix(), shooter));
+  shot->update(0.0f);
+  expectNear(shot->getPosition(), kQuietCorner + glm::vec3(0.0f, 3.0f, 0.0f));
+  expectNear(toGlm(shot->getRigidBody()->getLinearVelocity()), {0.0f, 50.0f, 0.0f});
+}
+
+TEST_F(Shots, ProjectileHitsByDistanceNeverItsOwnerAndLivesTenSeconds) {
+  std::unique_ptr<Projectile> shot(createProjectile(shooter->getModelMatrix(), shooter));
+  // The first update takes the start transform; then both ships sit on it.
+  shot->update(0.0f);
+  shooter->setPosition(shot->getPosition());
+  target->setPosition(shot->getPosition() + glm::vec3(0.0f, 0.9f, 0.0f));
+  shot->update(1.0f);
+  EXPECT_NEAR(target->getHealth(), 0.9f, 1e-5f);
+  EXPECT_EQ(shooter->getHealth(), 1.0f);
+  shot->update(1.0f);
+  EXPECT_NEAR(target->getHealth(), 0.8f, 1e-5f);
+  shot->update(8.0f);
+  EXPECT_EQ(shot->getAge(), 10.0f);
+  shot->update(0.001f);
+  EXPECT_GT(shot->getAge(), 10.0f);
+}
+
+TEST_F(Shots, RocketHitsWithinRootTenAndHomesOtherwise) {
+  std::unique_ptr<Rocket> rocket(new Rocket(shooter, target));
+  rocket->setPosition(target->getPosition() + glm::vec3(0.0f, -3.0f, 0.0f));
+  rocket->update(0.01f);
+  EXPECT_NEAR(target->getHealth(), 0.7f, 1e-5f);
+
+  target->resetState();
+  std::unique_ptr<Rocket> far(new Rocket(shooter, target));
+  far->setPosition(target->getPosition() + glm::vec3(-3.2f, 0.0f, 0.0f));
+  far->getRigidBody()->setLinearVelocity(btVector3(0, 0, 0));
+  far->update(0.1f);
+  EXPECT_EQ(target->getHealth(), 1.0f);
+  // Pulled a quarter of the way towards 50 units per second at the target.
+  expectNear(toGlm(far->getRigidBody()->getLinearVelocity()), {12.5f, 0.0f, 0.0f});
+}
+
+TEST_F(Shots, RocketStartsAtFiftyAlongTheNose) {
+  shooter->getRigidBody()->setLinearVelocity(btVector3(0, 7, 0));
+  std::unique_ptr<Rocket> rocket(createRocket(shooter, target));
+  expectNear(toGlm(rocket->getRigidBody()->getLinearVelocity()), {0.0f, 50.0f, 0.0f});
+  expectNear(toGlm(rocket->getRigidBody()->getWorldTransform().getOrigin()), kQuietCorner + glm::vec3(0, 3, 0));
+}
+
+class MatchFlow : public MatchTest {};
+
+TEST_F(MatchFlow, ExpiredShotsAreDeletedOnceEvenWhenMarkedTwice) {
+  Game* game = Game::instance();
+  Ship* ship = game->getShip1();
+  auto* shot = createProjectile(ship->getModelMatrix(), ship);
+  game->addProjectile(shot);
+  auto* rocket = createRocket(ship, game->getShip2());
+  game->addRocket(rocket);
+  EXPECT_EQ(game->getObjects().count(shot), 1u);
+  EXPECT_EQ(game->getRocketBeams().size(), game->getRockets().size());
+  game->expireProjectile(shot);
+  game->expireProjectile(shot);
+  game->expireRocket(rocket);
+  game->expireRocket(rocket);
+  game->update(0.0f);
+  EXPECT_EQ(game->getObjects().count(shot), 0u);
+  EXPECT_EQ(game->getProjectiles().count(shot), 0u);
+  EXPECT_EQ(game->getRockets().count(rocket), 0u);
+  EXPECT_EQ(game->getRocketBeams().size(), game->getRockets().size());
+}
+
+TEST_F(MatchFlow, BothShipsCanDieInOneUpdateAndLeaveTwoWrecks) {
+  Game* game = Game::instance();
+  const size_t wrecks = game->getDeadShips().size();
+  game->getShip1()->hit(2.0f);
+  game->getShip2()->hit(2.0f);
+  EXPECT_EQ(game->getDeadShips().size(), wrecks + 2);
+  for (Ship* ship : game->ships()) {
+    EXPECT_EQ(ship->getHealth(), 1.0f);
+    EXPECT_EQ(ship->getDeaths(), 1);
+    for (int k = 0; k < 3; ++k) EXPECT_LE(std::abs(ship->getPosition()[k]), 95.0f);
+  }
+}
+
+TEST_F(MatchFlow, WreckKeepsItsPlaceAndEndsAfterItsParticlesDie) {
+  Game* game = Game::instance();
+  Ship* ship = game->getShip1();
+  ship->setPosition(kQuietCorner);
+  DeadShip wreck(ship);
+  game->respawn(ship);
+  EXPECT_EQ(wreck.getExplosionPosition(), kQuietCorner);
+  for (int i = 0; i < 49; ++i) wreck.update(0.1f);
+  EXPECT_TRUE(wreck.isAlive());
+  wreck.update(0.1f);
+  EXPECT_FALSE(wreck.isAlive());
+}
+
+TEST_F(MatchFlow, ManyShotsLeaveTheRegistriesBounded) {
+  Game* game = Game::instance();
+  const size_t objects = game->getObjects().size();
+  for (int frame = 0; frame < 400; ++frame) {
+    for (Ship* ship : game->ships()) {
+      ship->fireProjectile(0.05f);
+      ship->setRockets(10);
+      ship->fireRocket(0.05f);
+    }
+    game->update(0.05f);
+  }
+  // Ten seconds of life at 0.05 s a frame and one shot per three frames.
+  EXPECT_LT(game->getProjectiles().size(), 2u * 70u);
+  EXPECT_LT(game->getObjects().size(), objects + 2u * (70u + 2u * 11u) + 10u);
+}
+
+TEST_F(MatchFlow, StationsWrapAndCarryTheirDecorations) {
+  SpaceStation station;
+  station.setPosition(101.0f, 3.0f, -4.0f);
+  station.update(0.0f);
+  EXPECT_EQ(toGlm(station.getRigidBody()->getCenterOfMassTransform().getOrigin()), glm::vec3(-100, -3, 4));
+  EXPECT_EQ(station.getAnimatedParts()[0].getPosition(), glm::vec3(-2.5f, 0.0f, 0.0f));
+  station.update(0.5f);
+  // The two decorations turn in opposite directions.
+  EXPECT_NEAR(station.getAnimatedParts()[0].getModelMatrix()[1][2], -station.getAnimatedParts()[1].getModelMatrix()[1][2],
+              1e-5f);
+  EXPECT_NE(station.getAnimatedParts()[0].getModelMatrix()[1][2], 0.0f);
+}
+
+}  // namespace
