@@ -107,6 +107,7 @@ void Game::init() {
   m_lights.insert(m_light);
 
   m_renderer->resize(800, 600);
+  m_renderer->createLensFlare();
   respawn(m_ship1);
   respawn(m_ship2);
   applyTextureFiltering();
@@ -154,6 +155,10 @@ void Game::drawScene(Camera* camera) {
   for (Projectile* projectile : m_projectiles) m_renderer->drawObject(projectile);
   for (Rocket* rocket : m_rockets) m_renderer->drawObject(rocket);
   m_renderer->drawObject(m_limes);
+  if (m_bulletDebugDrawing) {
+    program->setMatrices(glm::mat4(1.0f), camera->getViewProjection());
+    m_dynamicsWorld->debugDrawWorld();
+  }
 
   if (m_transparency) {
     glEnable(GL_BLEND);

@@ -4,7 +4,10 @@
 
 #include <GLFW/glfw3.h>
 
+#include <algorithm>
 #include <array>
+#include <map>
+#include <vector>
 #include <set>
 #include <utility>
 
@@ -66,7 +69,14 @@ bool isPrintable(int code) {
   return code >= key::Space && code < key::Special && code != GLFW_KEY_WORLD_1 && code != GLFW_KEY_WORLD_2;
 }
 
+// A joystick that tests plugged in: its axes and buttons.
+struct SimulatedJoystick {
+  std::vector<float> axes;
+  std::vector<unsigned char> buttons;
+};
+
 GLFWwindow* g_window = nullptr;
+std::map<int, SimulatedJoystick> g_simulatedJoysticks;
 glfw2::KeyCallback g_keyCallback = nullptr;
 glfw2::SizeCallback g_sizeCallback = nullptr;
 std::set<int> g_simulatedKeys;
@@ -155,7 +165,27 @@ void simulateKey(int gameKey, int action) {
   if (g_keyCallback) g_keyCallback(gameKey, action);
 }
 
+void simulateJoystick(int joystick, const float* axes, int axisCount, const unsigned char* buttons, int buttonCount) {
+  if (axisCount == 0 && buttonCount == 0) {
+    g_simulatedJoysticks.erase(joystick);
+    return;
+  }
+  g_simulatedJoysticks[joystick] = {std::vector<float>(axes, axes + axisCount),
+                                    std::vector<unsigned char>(buttons, buttons + buttonCount)};
+}
+
 int getJoystickParam(int joystick, JoystickParam param) {
+  const auto simulated = g_simulatedJoysticks.find(joystick);
+  if (simulated != g_simulatedJoysticks.end()) {
+    switch (param) {
+      case JoystickParam::Present:
+        return 1;
+      case JoystickParam::Axes:
+        return static_cast<int>(simulated->second.axes.size());
+      case JoystickParam::Buttons:
+        return static_cast<int>(simulated->second.buttons.size());
+    }
+  }
   if (!joystickValid(joystick) || !glfwJoystickPresent(glfwJoystick(joystick))) return 0;
   int count = 0;
   switch (param) {
@@ -173,6 +203,12 @@ int getJoystickParam(int joystick, JoystickParam param) {
 
 int getJoystickPos(int joystick, float* pos, int count) {
   for (int i = 0; i < count; ++i) pos[i] = 0.0f;
+  const auto simulated = g_simulatedJoysticks.find(joystick);
+  if (simulated != g_simulatedJoysticks.end()) {
+    const int read = std::min(count, static_cast<int>(simulated->second.axes.size()));
+    std::copy_n(simulated->second.axes.begin(), read, pos);
+    return read;
+  }
   if (!joystickValid(joystick)) return 0;
   int available = 0;
   const float* axes = glfwGetJoystickAxes(glfwJoystick(joystick), &available);
@@ -185,6 +221,12 @@ int getJoystickPos(int joystick, float* pos, int count) {
 
 int getJoystickButtons(int joystick, unsigned char* buttons, int count) {
   for (int i = 0; i < count; ++i) buttons[i] = 0;
+  const auto simulated = g_simulatedJoysticks.find(joystick);
+  if (simulated != g_simulatedJoysticks.end()) {
+    const int read = std::min(count, static_cast<int>(simulated->second.buttons.size()));
+    std::copy_n(simulated->second.buttons.begin(), read, buttons);
+    return read;
+  }
   if (!joystickValid(joystick)) return 0;
   int available = 0;
   const unsigned char* state = glfwGetJoystickButtons(glfwJoystick(joystick), &available);

@@ -37,6 +37,11 @@ void simulateKey(int key, int action);
 
 enum class JoystickParam { Present, Axes, Buttons };
 
+// Plugs in (or, with both counts 0, pulls out) a joystick that exists only
+// for the game: tests drive the joystick rules with it. Axis values are in
+// the game's sense, vertical positive upwards.
+void simulateJoystick(int joystick, const float* axes, int axisCount, const unsigned char* buttons, int buttonCount);
+
 // 2.7's joystick parameter query; 0 for a joystick that is not there.
 int getJoystickParam(int joystick, JoystickParam param);
 

@@ -1,4 +1,5 @@
 #include "core/Game.h"
+#include "render/GLDebugDrawer.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -20,4 +21,7 @@ void Game::createPhysicsWorld() {
   m_dynamicsWorld->getSolverInfo().m_numIterations = 20;
   m_dynamicsWorld->getSolverInfo().m_splitImpulse = 1;
   m_dynamicsWorld->setGravity(btVector3(0, 0, 0));
+  auto* debugDrawer = new GLDebugDrawer();
+  m_dynamicsWorld->setDebugDrawer(debugDrawer);
+  debugDrawer->setDebugMode(btIDebugDraw::DBG_DrawWireframe);
 }

@@ -2,13 +2,20 @@
 
 #include "core/Game.h"
 #include "geometry/Mesh.h"
+#include "geometry/MeshManager.h"
 #include "hud/Hud.h"
 #include "input/Glfw2.h"
-#include "render/Framebuffer.h"
+#include "render/Shader.h"
+#include "render/ShaderManager.h"
 #include "scene/Camera.h"
+#include "scene/LensFlare.h"
+#include "scene/Limes.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
 
 #include <cstdlib>
 #include <iostream>
@@ -20,6 +27,14 @@ constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
 // The title the game never sets: the windowing library's own default.
 constexpr const char* kDefaultTitle = "GLFW Window";
+
+// Samples of the sun that count as seeing all of it.
+constexpr float kFullySeenSunSamples = 11000.0f;
+// Modes of the post-process program.
+constexpr int kFlareScreenPass = 1;
+constexpr int kBloomComposite = 2;
+constexpr int kBloomBrightPass = 3;
+constexpr int kBloomSecondPass = 4;
 
 [[noreturn]] void failWindow() {
   std::cerr << "Could not create window" << std::endl;
@@ -78,9 +93,9 @@ void Renderer::initWindow() {
 
 void Renderer::createRenderTargets() {
   constexpr int kProvisional = 10;
-  auto* resolveTexture = new Framebuffer::Texture(GL_TEXTURE_RECTANGLE, kProvisional, kProvisional);
-  auto* bloomSourceTexture = new Framebuffer::Texture(GL_TEXTURE_RECTANGLE, kProvisional, kProvisional);
-  auto* bloomResultTexture = new Framebuffer::Texture(GL_TEXTURE_2D, kProvisional, kProvisional);
+  resolveTexture = new Framebuffer::Texture(GL_TEXTURE_RECTANGLE, kProvisional, kProvisional);
+  bloomSourceTexture = new Framebuffer::Texture(GL_TEXTURE_RECTANGLE, kProvisional, kProvisional);
+  bloomResultTexture = new Framebuffer::Texture(GL_TEXTURE_2D, kProvisional, kProvisional);
   viewTargetFirst = std::make_unique<Framebuffer>(nullptr, nullptr);
   viewTargetSecond = std::make_unique<Framebuffer>(nullptr, nullptr);
   resolveTarget = std::make_unique<Framebuffer>(resolveTexture, nullptr);
@@ -143,7 +158,111 @@ bool Renderer::isInFrustum(const Object* object) const {
   return true;
 }
 
-void Renderer::postProcess() {}
+void Renderer::createLensFlare() {
+  lensFlare = std::make_unique<LensFlare>(1.0f, 1.0f, 1.0f, 0.5f);
+  lensFlare->setTarget(Game::instance()->getSun());
+}
+
+void Renderer::postProcess() {
+  const bool visible = queryLightVisibility();
+  if (visible) drawFlareSprites();
+  applyBloom();
+  if (visible) applyFlareScreenPass();
+}
+
+bool Renderer::queryLightVisibility() {
+  const glm::mat4 viewProjection = currentCamera->getViewProjection();
+  Game::instance()->getShaderManager()->get(program::PixelQuery);
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  glDepthMask(GL_FALSE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glBeginQuery(GL_SAMPLES_PASSED, query);
+  Object* sun = lensFlare->getTarget();
+  sun->activate();
+  sun->draw(viewProjection);
+  glEndQuery(GL_SAMPLES_PASSED);
+  GLuint samples = 0;
+  glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glDeleteQueries(1, &query);
+  if (samples == 0) {
+    flareIntensity = 0.0f;
+    lightVisibility = 0.0f;
+    return false;
+  }
+  lightVisibility = std::min(static_cast<float>(samples) / kFullySeenSunSamples, 1.0f);
+  lensFlare->setCamera(currentCamera);
+  lensFlare->updatePlacement();
+  flareIntensity = lightVisibility * lensFlare->getBrightness();
+  return true;
+}
+
+void Renderer::drawFlareSprites() {
+  if (!lensFlaresEnabled) return;
+  Shader* program = Game::instance()->getShaderManager()->get(program::LensFlare);
+  const glm::vec4 colour = lensFlare->getColor();
+  program->setFlareColor(colour.r, colour.g, colour.b, colour.a * lightVisibility);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+  glDisable(GL_DEPTH_TEST);
+  drawObject(lensFlare.get());
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+}
+
+void Renderer::drawScreenQuad() {
+  // The orthographic projection of the -1..1 cube.
+  const glm::mat4 screen = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
+  Mesh* quad = MeshManager::instance()->loadMesh(meshid::ScreenQuad);
+  quad->bindVertexArray();
+  glDisable(GL_DEPTH_TEST);
+  quad->draw(glm::mat4(1.0f), screen);
+}
+
+void Renderer::applyBloom() {
+  if (!bloomEnabled) return;
+  ShaderManager* shaders = Game::instance()->getShaderManager();
+  Framebuffer* view = getViewTarget(currentCamera->isFirstView());
+  view->blitTo(*resolveTarget);
+  resolveTarget->blitTo(*bloomSourceTarget);
+  bloomSourceTarget->bind(currentCamera, nullptr);
+  shaders->get(program::Basic);
+  drawObject(Game::instance()->getLimes());
+
+  Shader* bloom = shaders->get(program::PostProcessBloom);
+  bloom->bindColorMapRect(bloomSourceTexture->glName);
+  bloom->setShaderModeSwitch(kBloomBrightPass);
+  bloomResultTarget->bind(currentCamera, bloom);
+  drawScreenQuad();
+  bloomResultTarget->blitTo(*bloomSourceTarget);
+  bloomResultTarget->bind(nullptr, nullptr);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  bloom->setShaderModeSwitch(kBloomSecondPass);
+  drawScreenQuad();
+  glEnable(GL_DEPTH_TEST);
+
+  view->bind(currentCamera, bloom);
+  bloom->setShaderModeSwitch(kBloomComposite);
+  bloom->bindColorMap(bloomResultTexture->glName);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  bloom->bindColorMapRect(resolveTexture->glName);
+  drawScreenQuad();
+  glEnable(GL_DEPTH_TEST);
+}
+
+void Renderer::applyFlareScreenPass() {
+  Shader* bloom = Game::instance()->getShaderManager()->get(program::PostProcessBloom);
+  Framebuffer* view = getViewTarget(currentCamera->isFirstView());
+  view->blitTo(*resolveTarget);
+  view->bind(currentCamera, bloom);
+  bloom->setShaderModeSwitch(kFlareScreenPass);
+  bloom->setTime(flareIntensity);
+  bloom->bindColorMapRect(resolveTexture->glName);
+  drawScreenQuad();
+  glEnable(GL_DEPTH_TEST);
+}
 
 void Renderer::present() {
   const int half = width / 2;

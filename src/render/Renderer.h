@@ -1,9 +1,11 @@
 #pragma once
 
+#include "render/Framebuffer.h"
+
 #include <memory>
 
 class Camera;
-class Framebuffer;
+class LensFlare;
 class Object;
 
 // Owns the game's window and GL context and turns the two cameras' views
@@ -31,8 +33,16 @@ class Renderer {
   // Whether the object's bounding sphere reaches into the current camera's
   // frustum; objects without bounds always do.
   bool isInFrustum(const Object* object) const;
-  // Finishes the current view's image.
+  // Finishes the current view's image: sun visibility, flare sprites,
+  // bloom and the flare's screen pass.
   void postProcess();
+  // The flare that follows the sun.
+  void createLensFlare();
+  // Measures how much of the sun the current view sees; true when any of it.
+  bool queryLightVisibility();
+  void drawFlareSprites();
+  void applyBloom();
+  void applyFlareScreenPass();
   // Copies both views into the two halves of the window.
   void present();
 
@@ -49,9 +59,14 @@ class Renderer {
   bool isFrustumCullingEnabled() const { return frustumCullingEnabled; }
   bool isVSyncEnabled() const { return vsyncEnabled; }
   Framebuffer* getViewTarget(bool firstView) const;
+  LensFlare* getLensFlare() const { return lensFlare.get(); }
+  float getLightVisibility() const { return lightVisibility; }
+  float getFlareIntensity() const { return flareIntensity; }
 
  private:
   void createRenderTargets();
+  // Draws the screen quad over the whole of the bound target.
+  void drawScreenQuad();
 
   float bloomScale = 0.25f;
   Camera* currentCamera = nullptr;
@@ -60,8 +75,13 @@ class Renderer {
   std::unique_ptr<Framebuffer> resolveTarget;
   std::unique_ptr<Framebuffer> bloomSourceTarget;
   std::unique_ptr<Framebuffer> bloomResultTarget;
+  // Colour attachments of the targets above, which own them.
+  Framebuffer::Texture* bloomSourceTexture = nullptr;
+  Framebuffer::Texture* bloomResultTexture = nullptr;
+  Framebuffer::Texture* resolveTexture = nullptr;
   int width = 0;
   int height = 0;
+  std::unique_ptr<LensFlare> lensFlare;
   float flareIntensity = 0.0f;
   float lightVisibility = 0.0f;
   bool bloomEnabled = true;

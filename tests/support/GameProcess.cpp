@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,6 +71,27 @@ int Image::distinctColours(int x0, int y0, int x1, int y1, int limit) const {
   return static_cast<int>(colours.size());
 }
 
+int Image::greenPixels(int x0, int y0, int x1, int y1) const {
+  int count = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const uint8_t* p = at(x, y);
+      if (p[1] > 120 && p[1] > p[0] + 60 && p[1] > p[2] + 60) ++count;
+    }
+  return count;
+}
+
+double difference(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
+  double sum = 0.0;
+  long n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      for (int c = 0; c < 3; ++c) sum += std::abs(a.at(x, y)[c] - b.at(x, y)[c]);
+      n += 3;
+    }
+  return n ? sum / n : 0.0;
+}
+
 std::string runCommand(const std::string& command) {
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
@@ -128,6 +150,14 @@ bool GameProcess::waitForWindow(std::chrono::seconds timeout) {
     pause(100);
   }
   return false;
+}
+
+bool GameProcess::waitForStart() {
+  // The last size report comes at the end of the start-up; a moment later
+  // the first frames are on screen.
+  if (!waitForWindow() || !waitForOutput("resized: ", 3)) return false;
+  pause(1500);
+  return true;
 }
 
 bool GameProcess::waitForOutput(const std::string& text, int count, std::chrono::seconds timeout) {

@@ -19,7 +19,13 @@ struct Image {
   double meanBrightness(int x0, int y0, int x1, int y1) const;
   // How many distinct colours a rectangle holds, up to limit.
   int distinctColours(int x0, int y0, int x1, int y1, int limit = 1000) const;
+  // How many pixels of a rectangle are clearly green, as the arena grid is.
+  int greenPixels(int x0, int y0, int x1, int y1) const;
 };
+
+// Mean absolute difference per channel (0..255) of a rectangle in two
+// screenshots of the same size.
+double difference(const Image& a, const Image& b, int x0, int y0, int x1, int y1);
 
 // How a finished process ended.
 struct Exit {
@@ -47,6 +53,8 @@ class GameProcess {
 
   // Waits until the game's window is mapped; false on time-out or exit.
   bool waitForWindow(std::chrono::seconds timeout = std::chrono::seconds(30));
+  // Waits until the game has drawn its first frames.
+  bool waitForStart();
   // Waits until the standard output holds text at least count times.
   bool waitForOutput(const std::string& text, int count = 1, std::chrono::seconds timeout = std::chrono::seconds(30));
 

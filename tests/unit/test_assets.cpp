@@ -240,6 +240,68 @@ TEST(ShipModel, GlowingNozzlesSitAtTheExhaustEmitters) {
     EXPECT_GT(right, 10u);
 }
 
+// Parameter t in (0, 1] where the segment from a to b crosses the triangle
+// (either side), or a negative value when it misses.
+float segmentHitsTriangle(const aiVector3D& a, const aiVector3D& b, const aiVector3D& p0, const aiVector3D& p1,
+                          const aiVector3D& p2) {
+    const aiVector3D d = b - a, e1 = p1 - p0, e2 = p2 - p0;
+    const aiVector3D h = d ^ e2;
+    const float det = e1 * h;
+    if (std::fabs(det) < 1e-12f) return -1;
+    const aiVector3D s = a - p0;
+    const float u = (s * h) / det;
+    if (u < 0 || u > 1) return -1;
+    const aiVector3D q = s ^ e1;
+    const float v = (d * q) / det;
+    if (v < 0 || u + v > 1) return -1;
+    const float t = (e2 * q) / det;
+    return t > 0 && t <= 1 ? t : -1;
+}
+
+TEST(SegmentHitsTriangle, FindsCrossingsAndMisses) {
+    const aiVector3D p0(-1, 0, -1), p1(1, 0, -1), p2(0, 0, 1);
+    struct Case {
+        aiVector3D a, b;
+        bool hit;
+    };
+    const Case cases[] = {
+        {{0, -1, 0}, {0, 1, 0}, true},      // straight through the middle
+        {{0, 1, 0}, {0, -1, 0}, true},      // from the back side
+        {{0, -1, 0}, {0, -0.1f, 0}, false}, // stops short
+        {{0, 0.1f, 0}, {0, 1, 0}, false},   // starts beyond
+        {{2, -1, 0}, {2, 1, 0}, false},     // passes beside
+        {{0, -1, 0.5f}, {0, 1, 0.5f}, true},
+        {{-2, -1, 0}, {2, 1, 0}, true},     // slanted through the middle
+        {{-1, 0.5f, 0}, {1, 0.5f, 0}, false}, // parallel to the plane
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(segmentHitsTriangle(c.a, c.b, p0, p1, p2) > 0, c.hit)
+            << "(" << c.a.x << ", " << c.a.y << ", " << c.a.z << ") -> (" << c.b.x << ", " << c.b.y << ", " << c.b.z << ")";
+}
+
+TEST(ShipModel, OwnShotsAreInSightOfTheChaseCamera) {
+    // The player's camera rides at (0, -7, 1) in the ship's frame; lasers and
+    // rockets start at (0, 3, 0) and fly along +y. The hull must not hide
+    // any part of that flight path from the camera.
+    LoadedModel m = loadModel("models/franklin2.obj");
+    ASSERT_TRUE(m.ok);
+    const aiVector3D eye(0, -7, 1);
+    for (float y : {3.0f, 5.0f, 10.0f, 20.0f, 40.0f, 60.0f}) {
+        const aiVector3D shot(0, y, 0);
+        size_t hits = 0;
+        aiVector3D first;
+        float firstT = 2;
+        for (const auto& t : m.triangles) {
+            float at = segmentHitsTriangle(eye, shot, m.vertices[t[0]].p, m.vertices[t[1]].p, m.vertices[t[2]].p);
+            if (at < 0) continue;
+            ++hits;
+            if (at < firstT) firstT = at, first = eye + (shot - eye) * at;
+        }
+        EXPECT_EQ(hits, 0u) << "the shot at y = " << y << " is hidden by the hull at (" << first.x << ", " << first.y
+                            << ", " << first.z << ")";
+    }
+}
+
 TEST(StationModel, CollisionModelIsSimplerButCoversTheSameSpace) {
     LoadedModel drawn = loadModel("models/stacia.obj");
     LoadedModel collision = loadModel("models/stacia_collision.obj");

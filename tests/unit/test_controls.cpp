@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -118,6 +119,69 @@ TEST_F(Controls, NoJoystickIsReportedForBothPlayers) {
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
             "Joystick 0: no joystick detected \nJoystick 1: no joystick detected \n");
   EXPECT_FALSE(controller.usesJoystick());
+}
+
+}  // namespace
+
+namespace {
+
+struct JoystickCase {
+  const char* name;
+  int axes;
+  int buttons;
+  const char* message;
+  bool used;
+};
+
+std::ostream& operator<<(std::ostream& out, const JoystickCase& c) { return out << c.name; }
+
+class JoystickProbe : public MatchTest, public testing::WithParamInterface<JoystickCase> {
+ protected:
+  void TearDown() override { glfw2::simulateJoystick(0, nullptr, 0, nullptr, 0); }
+};
+
+TEST_P(JoystickProbe, AcceptsTwoAxesAndSixButtons) {
+  const JoystickCase& c = GetParam();
+  const std::vector<float> axes(static_cast<size_t>(c.axes), 0.0f);
+  const std::vector<unsigned char> buttons(static_cast<size_t>(c.buttons), 0);
+  glfw2::simulateJoystick(0, axes.data(), c.axes, buttons.data(), c.buttons);
+  ShipController controller(Game::instance()->getShip1(), Game::instance()->getCamera1());
+  testing::internal::CaptureStdout();
+  controller.detectJoystick(0);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+  EXPECT_EQ(controller.usesJoystick(), c.used);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Joysticks, JoystickProbe,
+    testing::Values(JoystickCase{"fit", 2, 6, "Joystick 0 detected, using for ship Talvorund\n", true},
+                    JoystickCase{"manyControls", 4, 12, "Joystick 0 detected, using for ship Talvorund\n", true},
+                    JoystickCase{"fiveButtons", 2, 5, "Joystick 0 detected, but doesnt meet requirements\n", false},
+                    JoystickCase{"oneAxis", 1, 6, "Joystick 0 detected, but doesnt meet requirements\n", false}),
+    [](const testing::TestParamInfo<JoystickCase>& info) { return info.param.name; });
+
+class JoystickDriving : public MatchTest {
+ protected:
+  void TearDown() override { glfw2::simulateJoystick(0, nullptr, 0, nullptr, 0); }
+};
+
+TEST_F(JoystickDriving, StickPitchesAndRollsAndButtonsFireAndZoom) {
+  Game* game = Game::instance();
+  Ship* ship = game->getShip1();
+  const float forward[2] = {0.0f, 1.0f};
+  unsigned char buttons[6] = {1, 0, 0, 0, 1, 0};
+  glfw2::simulateJoystick(0, forward, 2, buttons, 6);
+  ShipController controller(ship, game->getCamera1());
+  controller.detectJoystick(0);
+  const size_t shots = game->getProjectiles().size();
+  const glm::vec3 spinBefore = toGlmSpin(ship);
+  for (int frame = 0; frame < 4; ++frame) controller.update(0.05f);
+  const glm::vec3 spin = toGlmSpin(ship) - spinBefore;
+  // Stick forward puts the nose down: a negative turn about the side axis.
+  const glm::vec3 side(ship->getModelMatrix()[0]);
+  EXPECT_LT(glm::dot(spin, side), -0.01f);
+  EXPECT_EQ(game->getProjectiles().size(), shots + 1);
+  EXPECT_LT(game->getCamera1()->getFieldOfView(), 70.0f);
 }
 
 }  // namespace

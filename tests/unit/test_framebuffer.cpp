@@ -31,9 +31,10 @@ class FramebufferTest : public GlTest {
   // Nothing a test did may have raised a GL error.
   void TearDown() override { EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)); }
 
-  // A framebuffer with a rectangle colour texture and its own depth, sized.
+  // A sized framebuffer with a rectangle colour texture and the given depth
+  // or, without one, its own.
   static Framebuffer* withColourTexture(int width, int height,
-                                    Framebuffer::Pixelbuffer* depth = nullptr) {
+                                        Framebuffer::Pixelbuffer* depth = nullptr) {
     auto* framebuffer =
         new Framebuffer(new Framebuffer::Texture(GL_TEXTURE_RECTANGLE, 10, 10), depth);
     framebuffer->resize(width, height);

@@ -1,5 +1,6 @@
 #include "models.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -76,6 +77,13 @@ Frame axisFrame(Vec3 origin, Vec3 axis) {
 // Object frame: nose along +y, right wing along +x, canopy up (+z). The two
 // engine nozzles end at (+-1.2, 0, 0), where the game emits the exhaust jets;
 // the nose gun's muzzle sits just short of (0, 3, 0), where shots appear.
+//
+// The chase camera looks from (0, -7, 1) along +y, so a shot leaving the
+// muzzle is seen just above the plane through the eye and (0, 3, 0): at y = s
+// that sight line is 0.3 - 0.1 * s high. Everything on the centre line (the
+// fuselage deck, canopy, spine and gun) stays below it with a margin, which
+// gives the fighter its low, wedge-shaped profile; only the engines and their
+// fins, well off the centre line, rise above it.
 
 // Atlas cells are inset by a few texels so filtering and the first mipmap
 // levels do not blend neighbouring cells.
@@ -130,18 +138,24 @@ Part shipNacelle(float x) {
     return nacelle;
 }
 
+// Highest the centre line may reach at y so the shots stay in the player's sight.
+constexpr float kSightMargin = 0.04f;
+float sightLimit(float y) { return 0.3f - 0.1f * y - kSightMargin; }
+
 Model buildShip() {
     Model m;
     m.name = "Fighter";
 
-    // Fuselage: loft through super-elliptic sections, tail at y = -0.45, nose at 2.8.
+    // Fuselage: loft through super-elliptic sections, tail at y = -0.45, nose
+    // at 2.8. The deck drops towards the nose under the sight line while the
+    // belly keeps the volume.
     const std::vector<std::vector<float>> keys = {
         // y, half width, top, bottom, centre z
-        {-0.45f, 0.30f, 0.20f, 0.16f, 0.0f},   {-0.30f, 0.36f, 0.25f, 0.20f, 0.0f},
-        {0.10f, 0.42f, 0.30f, 0.23f, 0.0f},    {0.70f, 0.44f, 0.33f, 0.24f, 0.0f},
-        {1.20f, 0.40f, 0.31f, 0.22f, -0.01f},  {1.70f, 0.32f, 0.26f, 0.18f, -0.02f},
-        {2.10f, 0.23f, 0.19f, 0.13f, -0.03f},  {2.45f, 0.13f, 0.11f, 0.08f, -0.035f},
-        {2.70f, 0.05f, 0.045f, 0.035f, -0.04f}, {2.80f, 0.012f, 0.012f, 0.01f, -0.04f},
+        {-0.45f, 0.31f, 0.16f, 0.19f, -0.07f},  {-0.30f, 0.37f, 0.18f, 0.23f, -0.08f},
+        {0.10f, 0.42f, 0.195f, 0.26f, -0.095f}, {0.70f, 0.44f, 0.19f, 0.26f, -0.11f},
+        {1.20f, 0.40f, 0.17f, 0.23f, -0.115f},  {1.70f, 0.32f, 0.14f, 0.18f, -0.115f},
+        {2.10f, 0.23f, 0.10f, 0.13f, -0.10f},   {2.45f, 0.13f, 0.055f, 0.075f, -0.08f},
+        {2.70f, 0.05f, 0.025f, 0.03f, -0.065f}, {2.80f, 0.012f, 0.01f, 0.01f, -0.06f},
     };
     std::vector<std::vector<Vec3>> rings;
     const int ringCount = 30;
@@ -150,49 +164,63 @@ Model buildShip() {
         // Denser rings towards the nose where the curvature is.
         float y = -0.45f + 3.25f * (0.35f * t * t + 0.65f * t);
         auto k = sampleKeys(keys, y);
-        rings.push_back(fuselageRing(y, k[1], k[2], k[3], k[4], 24));
+        float top = std::min(k[2], sightLimit(y) - k[4]);
+        rings.push_back(fuselageRing(y, k[1], top, k[3], k[4], 24));
     }
     Part fuselage = loft(rings);
     fuselage.setCrease(50);
     mapHull(fuselage);
     m.add(fuselage);
 
-    // Canopy bubble, half sunk into the fuselage.
+    // Canopy: a low teardrop of glass on a flat base sunk into the deck.
     {
-        std::vector<Vec2> prof;
-        for (int i = 0; i <= 12; ++i) {
-            float a = -kPi / 2 + kPi * static_cast<float>(i) / 12.0f;
-            prof.push_back({0.19f * dm::cos(a), 0.55f * dm::sin(a)});
+        const std::vector<std::vector<float>> ck = {
+            // y, half width, top z
+            {-0.04f, 0.05f, 0.11f}, {0.10f, 0.13f, 0.18f}, {0.35f, 0.175f, 0.21f}, {0.65f, 0.165f, 0.185f},
+            {0.95f, 0.11f, 0.125f}, {1.15f, 0.045f, 0.07f}, {1.22f, 0.01f, 0.045f},
+        };
+        const float base = 0.02f;
+        std::vector<std::vector<Vec3>> cr;
+        const int n = 18;
+        for (int i = 0; i <= 16; ++i) {
+            float y = -0.04f + 1.26f * static_cast<float>(i) / 16.0f;
+            auto k = sampleKeys(ck, y);
+            float top = std::min(k[2], sightLimit(y));
+            std::vector<Vec3> ring;
+            for (int j = 0; j <= n; ++j) {
+                float a = kPi * static_cast<float>(j) / static_cast<float>(n);
+                float c = dm::cos(a), s = dm::sin(a);
+                float x = k[1] * (c < 0 ? -1.0f : 1.0f) * dm::pow(std::fabs(c), 0.85f);
+                ring.push_back({x, y, base + (top - base) * dm::pow(s, 0.75f)});
+            }
+            cr.push_back(ring);
         }
-        prof.front().x = 0;
-        prof.back().x = 0;
-        Frame f;
-        f.origin = {0, 1.38f, 0.25f};
-        Part canopy = lathe(prof, 20, f, kShipGlass, 1, false);
-        canopy.setCrease(180);
-        mapPlanar(canopy, kShipGlass, Vec3(-0.19f, 0.83f, 0), Vec3(1, 0, 0), 0.38f, Vec3(0, 1, 0), 1.1f);
+        Part canopy = loft(cr);
+        canopy.setCrease(60);
+        mapPlanar(canopy, kShipGlass, Vec3(-0.18f, -0.05f, 0), Vec3(1, 0, 0), 0.36f, Vec3(0, 1, 0), 1.3f);
         m.add(canopy);
     }
 
-    // Dorsal spine behind the canopy, running into the tail.
+    // Dorsal spine from the back of the canopy down into the tail.
     {
         std::vector<std::vector<Vec3>> sp;
-        const float ys[] = {-0.4f, -0.1f, 0.3f, 0.7f, 0.95f};
-        const float hs[] = {0.30f, 0.36f, 0.40f, 0.40f, 0.33f};
-        const float ws[] = {0.08f, 0.11f, 0.12f, 0.11f, 0.06f};
+        const float ys[] = {-0.42f, -0.25f, -0.05f, 0.12f, 0.22f};
+        const float hs[] = {0.11f, 0.13f, 0.14f, 0.135f, 0.11f};
+        const float ws[] = {0.07f, 0.10f, 0.11f, 0.09f, 0.05f};
         for (int i = 0; i < 5; ++i)
-            sp.push_back({{0, ys[i], hs[i] + 0.04f}, {ws[i], ys[i], hs[i] - 0.02f}, {ws[i], ys[i], 0.15f},
-                          {-ws[i], ys[i], 0.15f}, {-ws[i], ys[i], hs[i] - 0.02f}});
+            sp.push_back({{0, ys[i], hs[i] + 0.02f}, {ws[i], ys[i], hs[i] - 0.02f}, {ws[i], ys[i], 0.0f},
+                          {-ws[i], ys[i], 0.0f}, {-ws[i], ys[i], hs[i] - 0.02f}});
         Part spine = loft(sp);
         spine.setCrease(40);
         mapHull(spine);
         m.add(spine);
     }
 
-    // Main wings from the fuselage into the engine nacelles, and outer panels.
-    Part wingR = airfoil({{{0.3f, 0, -0.05f}, 1.45f, -0.05f, 0.09f}, {{1.2f, 0, -0.05f}, 0.85f, 0.10f, 0.05f}},
+    // Main wings rise from the low fuselage into the engine nacelles; the
+    // outer panels droop a little towards the tips.
+    Part wingR = airfoil({{{0.3f, 0, -0.12f}, 1.45f, -0.05f, 0.09f}, {{1.2f, 0, -0.03f}, 0.85f, 0.10f, 0.06f}},
                          {0, 0, 1});
-    Part outerR = airfoil({{{1.15f, 0, -0.05f}, 0.78f, 0.12f, 0.05f}, {{2.0f, 0, -0.12f}, 0.45f, 0.22f, 0.025f}},
+    Part outerR = airfoil({{{1.15f, 0, -0.03f}, 0.78f, 0.12f, 0.05f}, {{2.0f, 0, -0.13f}, 0.45f, 0.22f, 0.025f}},
                           {0, 0, 1});
     wingR.append(outerR);
     mapHull(wingR);
@@ -200,7 +228,7 @@ Model buildShip() {
     m.add(wingR.mirroredX());
 
     // Canards near the nose.
-    Part canardR = airfoil({{{0.18f, 0, -0.03f}, 2.22f, 1.8f, 0.035f}, {{0.6f, 0, -0.01f}, 1.98f, 1.84f, 0.02f}},
+    Part canardR = airfoil({{{0.16f, 0, -0.11f}, 2.2f, 1.78f, 0.035f}, {{0.6f, 0, -0.09f}, 1.98f, 1.84f, 0.02f}},
                            {0, 0, 1});
     mapHull(canardR);
     m.add(canardR);
@@ -220,9 +248,9 @@ Model buildShip() {
 
     // Ventral fin under the tail.
     {
-        Part vent = airfoil({{{0, 0, -0.15f}, 0.45f, -0.38f, 0.05f}, {{0, 0, -0.45f}, -0.12f, -0.44f, 0.02f}},
+        Part vent = airfoil({{{0, 0, -0.2f}, 0.45f, -0.38f, 0.05f}, {{0, 0, -0.48f}, -0.12f, -0.44f, 0.02f}},
                             {1, 0, 0});
-        mapPlanar(vent, kShipAccent, Vec3(0, -0.45f, -0.15f), Vec3(0, 1, 0), 0.95f, Vec3(0, 0, -1), 0.32f);
+        mapPlanar(vent, kShipAccent, Vec3(0, -0.45f, -0.2f), Vec3(0, 1, 0), 0.95f, Vec3(0, 0, -1), 0.3f);
         m.add(vent);
     }
 
@@ -233,19 +261,20 @@ Model buildShip() {
 
     // Wing-tip rails with a small sensor cap.
     {
-        Part rail = cylinderBetween({2.0f, 0.02f, -0.12f}, {2.0f, 0.72f, -0.12f}, 0.035f, 10, kShipMetal);
-        Part cap = lathe({{0.035f, 0.0f}, {0.02f, 0.06f}, {0, 0.08f}}, 10, axisFrame({2.0f, 0.72f, -0.12f}, {0, 1, 0}),
+        Part rail = cylinderBetween({2.0f, 0.02f, -0.13f}, {2.0f, 0.72f, -0.13f}, 0.035f, 10, kShipMetal);
+        Part cap = lathe({{0.035f, 0.0f}, {0.02f, 0.06f}, {0, 0.08f}}, 10, axisFrame({2.0f, 0.72f, -0.13f}, {0, 1, 0}),
                          kShipHazard, 1, true);
         rail.append(cap);
         m.add(rail);
         m.add(rail.mirroredX());
     }
 
-    // Nose gun.
+    // Nose gun, low on the centre line so the muzzle stays under the sight line.
     {
-        Part gun = cylinderBetween({0, 2.5f, -0.04f}, {0, 2.97f, -0.04f}, 0.028f, 10, kShipMetal);
-        Part muzzle = lathe({{0.0f, 2.9f}, {0.042f, 2.9f}, {0.042f, 2.975f}, {0.02f, 2.975f}, {0.02f, 2.95f}, {0, 2.95f}},
-                            10, axisFrame({0, 0, -0.04f}, {0, 1, 0}), kShipMetal, 1, false);
+        const float z = -0.06f;
+        Part gun = cylinderBetween({0, 2.5f, z}, {0, 2.97f, z}, 0.024f, 10, kShipMetal);
+        Part muzzle = lathe({{0.0f, 2.9f}, {0.034f, 2.9f}, {0.034f, 2.975f}, {0.018f, 2.975f}, {0.018f, 2.95f}, {0, 2.95f}},
+                            10, axisFrame({0, 0, z}, {0, 1, 0}), kShipMetal, 1, false);
         gun.append(muzzle);
         m.add(gun);
     }
@@ -254,12 +283,14 @@ Model buildShip() {
     {
         Part tail = lathe({{0, -0.565f}, {0.08f, -0.56f}, {0.16f, -0.52f}, {0.2f, -0.44f}}, 16,
                           axisFrame({0, 0, 0}, {0, 1, 0}), kShipMetal, 1, true);
+        tail.scale({1.0f, 1.0f, 0.8f});
+        tail.translate({0, 0, -0.075f});
         tail.setCrease(40);
         m.add(tail);
     }
 
-    // Antenna mast on the spine.
-    m.add(cylinderBetween({0, -0.2f, 0.38f}, {0, -0.35f, 0.62f}, 0.012f, 6, kShipMetal));
+    // Short antenna stub raked back on the spine.
+    m.add(cylinderBetween({0, -0.12f, 0.12f}, {0, -0.3f, 0.25f}, 0.012f, 6, kShipMetal));
     return m;
 }
 
