@@ -89,11 +89,22 @@ bool SoundManager::openDevice(std::string& reason) {
 // nothing.
 void SoundManager::loadSounds() {
   for (int id = 0; id < sound::Count; ++id) {
-    Mix_Chunk* chunk = Mix_LoadWAV(kSoundFiles[id].path);
-    if (!chunk) checkResult(-1);
-    sounds[id] = chunk;
+    sounds[id] = loadSound(kSoundFiles[id].path);
     volumes[id] = kSoundFiles[id].volume;
   }
+}
+
+// Decodes one file; null, after saying why, when it is missing or broken.
+Mix_Chunk* SoundManager::loadSound(const char* path) {
+  SDL_RWops* file = SDL_RWFromFile(path, "rb");
+  if (!file) {
+    checkResult(-1);
+    return nullptr;
+  }
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
+  // Unlike a failed open, the decoder's reason does not name the file.
+  if (!chunk) printError(-1, std::string(path) + ": " + Mix_GetError());
+  return chunk;
 }
 
 // Restarting on the id's own channel stops the previous play of that id.

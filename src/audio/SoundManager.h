@@ -46,6 +46,7 @@ class SoundManager {
   void startAudio();
   bool openDevice(std::string& reason);
   void loadSounds();
+  static Mix_Chunk* loadSound(const char* path);
 
   std::map<int, Mix_Chunk*> sounds;
   float volumes[sound::Count] = {};

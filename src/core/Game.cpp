@@ -1,5 +1,6 @@
 #include "core/Game.h"
 
+#include "audio/SoundManager.h"
 #include "core/PowerUpManager.h"
 #include "geometry/MeshManager.h"
 #include "hud/Hud.h"
@@ -50,6 +51,7 @@ Game::Game() : m_shaderManager(new ShaderManager()), m_renderer(new Renderer()) 
 
 void Game::init() {
   createPhysicsWorld();
+  m_soundManager = new SoundManager();
   m_camera1 = new Camera(1, true);
   m_camera2 = new Camera(2, false);
   m_renderer->initWindow();
@@ -106,11 +108,14 @@ void Game::init() {
   m_objects.insert(m_light);
   m_lights.insert(m_light);
 
+  m_hud = new Hud();
+  m_hud->setShips(m_ship1, m_ship2);
   m_renderer->resize(800, 600);
   m_renderer->createLensFlare();
   respawn(m_ship1);
   respawn(m_ship2);
   applyTextureFiltering();
+  m_soundManager->play(sound::Music);
 }
 
 OffGasBeam* Game::createShipBeam(Ship* ship, float x) {

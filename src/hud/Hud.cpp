@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <iostream>
+#include <regex>
 
 namespace {
 
@@ -29,23 +30,66 @@ class SilentLogger : public CEGUI::Logger {
   void setLogFilename(const CEGUI::String&, bool) override {}
 };
 
+// Editboxes check their text against a regular expression; Debian's CEGUI
+// comes without a matcher, and a spinner refuses to start without one.
+class StdRegexMatcher : public CEGUI::RegexMatcher {
+ public:
+  void setRegexString(const CEGUI::String& regex) override {
+    expression = std::regex(regex.c_str());
+    source = regex;
+  }
+  const CEGUI::String& getRegexString() const override { return source; }
+  MatchState getMatchStateOfString(const CEGUI::String& text) const override {
+    return std::regex_match(text.c_str(), expression) ? MS_VALID : MS_INVALID;
+  }
+
+ private:
+  CEGUI::String source;
+  std::regex expression;
+};
+
+// The editbox CEGUI makes for every "CEGUI/Editbox", spinners' included,
+// with a matcher of its own.
+class ValidatedEditbox : public CEGUI::Editbox {
+ public:
+  ValidatedEditbox(const CEGUI::String& type, const CEGUI::String& name) : Editbox(type, name) {
+    matcher.setRegexString(getValidationString());
+    setValidator(&matcher);
+  }
+
+ private:
+  StdRegexMatcher matcher;
+};
+
 }  // namespace
 
 // CEGUI reports missing or broken data files by throwing; the game cannot
 // run without its display, so it names the problem and stops.
 Hud::Hud() {
   try {
-    startGui();
-    loadSkin();
+    if (liveHuds == 0) {
+      startGui();
+      loadSkin();
+    }
     buildWindows();
+    ++liveHuds;
   } catch (const CEGUI::Exception& error) {
-    std::cerr << "Hud: could not load the GUI data: " << error.getMessage() << std::endl;
+    std::cerr << "Hud: could not load the GUI data: " << error.getMessage();
+    // A parse error does not say which file it was in.
+    if (!loading.empty()) std::cerr << " (loading " << loading << ")";
+    std::cerr << std::endl;
     std::exit(1);
   }
 }
 
-// Destroying the system also destroys every window it manages.
-Hud::~Hud() { CEGUI::OpenGLRenderer::destroySystem(); }
+// The game keeps its Hud for the whole run; only tests make and destroy
+// more, sometimes while the game's exists. The last one out shuts the GUI
+// down, which also destroys every window left.
+Hud::~Hud() {
+  CEGUI::System::getSingleton().getDefaultGUIContext().setRootWindow(previousRoot);
+  CEGUI::WindowManager::getSingleton().destroyWindow(root);
+  if (--liveHuds == 0) CEGUI::OpenGLRenderer::destroySystem();
+}
 
 // Bootstraps CEGUI on the current GL context and points its resource groups
 // at the data tree.
@@ -53,7 +97,10 @@ void Hud::startGui() {
   if (!CEGUI::Logger::getSingletonPtr()) new SilentLogger();
   // The exception's message is printed once, by the constructor.
   CEGUI::Exception::setStdErrEnabled(false);
-  guiRenderer = &CEGUI::OpenGLRenderer::bootstrapSystem();
+  CEGUI::OpenGLRenderer::bootstrapSystem();
+  CEGUI::WindowFactoryManager& factories = CEGUI::WindowFactoryManager::getSingleton();
+  factories.removeFactory(ValidatedEditbox::WidgetTypeName);
+  factories.addFactory<CEGUI::TplWindowFactory<ValidatedEditbox>>();
 
   auto* resources = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
   const std::string dir = kDataDir;
@@ -77,8 +124,11 @@ void Hud::startGui() {
 
 // The TaharezLook skin, the font and the context's defaults.
 void Hud::loadSkin() {
+  loading = std::string(kDataDir) + "schemes/TaharezLook.scheme and the files it names";
   CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme");
+  loading = std::string(kDataDir) + "fonts/DejaVuSans-10.font";
   CEGUI::FontManager::getSingleton().createFromFile("DejaVuSans-10.font");
+  loading.clear();
   CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
   context.setDefaultFont("DejaVuSans-10");
   context.getMouseCursor().setDefaultImage("TaharezLook/MouseArrow");
@@ -92,6 +142,7 @@ void Hud::buildWindows() {
   CEGUI::WindowManager& windows = CEGUI::WindowManager::getSingleton();
   CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
   root = windows.createWindow("DefaultWindow", "root");
+  previousRoot = context.getRootWindow();
   context.setRootWindow(root);
 
   health1Bar = addHealthBar(addFrame("health1Window", 0.0f, 0.0f, 0.25f, kTopRowHeight, "Leben"), "health1ProgressBar");
@@ -115,10 +166,12 @@ void Hud::buildWindows() {
 }
 
 // A top-level frame window: added to root first, then placed and captioned.
+// Nobody can click it, and a close button would crowd the caption.
 CEGUI::FrameWindow* Hud::addFrame(const char* name, float x, float y, float width, const CEGUI::UDim& height,
                                   const char* caption) {
   auto* frame = static_cast<CEGUI::FrameWindow*>(
       CEGUI::WindowManager::getSingleton().createWindow("TaharezLook/FrameWindow", name));
+  frame->setCloseButtonEnabled(false);
   root->addChild(frame);
   frame->setPosition(CEGUI::UVector2(CEGUI::UDim(x, 0.0f), CEGUI::UDim(y, 0.0f)));
   frame->setSize(CEGUI::USize(CEGUI::UDim(width, 0.0f), height));
@@ -135,6 +188,7 @@ CEGUI::Window* Hud::createFilling(const char* type, const char* name) {
   return widget;
 }
 
+// A number, starting at 0.
 CEGUI::Spinner* Hud::addCounter(CEGUI::FrameWindow* frame, const char* name) {
   auto* counter = static_cast<CEGUI::Spinner*>(createFilling("TaharezLook/Spinner", name));
   counter->setCurrentValue(0.0);
@@ -150,6 +204,7 @@ CEGUI::ProgressBar* Hud::addHealthBar(CEGUI::FrameWindow* frame, const char* nam
   return bar;
 }
 
+// A line of text.
 CEGUI::Editbox* Hud::addText(CEGUI::FrameWindow* frame, const char* name, const char* text) {
   auto* box = static_cast<CEGUI::Editbox*>(createFilling("TaharezLook/Editbox", name));
   box->setText(text);
@@ -157,6 +212,7 @@ CEGUI::Editbox* Hud::addText(CEGUI::FrameWindow* frame, const char* name, const 
   return box;
 }
 
+// Ships are not owned; the game keeps them for the whole run.
 void Hud::setShips(Ship* first, Ship* second) {
   ship1 = first;
   ship2 = second;
@@ -203,6 +259,7 @@ void Hud::render() {
   glEnable(GL_DEPTH_TEST);
 }
 
+// Shown as a whole number.
 void Hud::setFps(float fps) { fpsSpinner->setCurrentValue(fps); }
 
 // A new message always shows for the full five seconds.
@@ -225,6 +282,8 @@ void Hud::setDisplaySize(float, float, float width, float height) {
   CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(width, height));
 }
 
+// The text of the message box, shown or not.
 std::string Hud::getMessage() const { return messageBoxEdit->getText().c_str(); }
 
+// False once the message has timed out.
 bool Hud::isMessageVisible() const { return messageWindow->isVisible(); }

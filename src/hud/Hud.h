@@ -7,7 +7,6 @@ class Ship;
 namespace CEGUI {
 class Editbox;
 class FrameWindow;
-class OpenGLRenderer;
 class ProgressBar;
 class Spinner;
 class UDim;
@@ -20,7 +19,8 @@ class Hud {
  public:
   // Starts the GUI on the current GL context and builds every window.
   Hud();
-  // Shuts the GUI down again; only tests make more than one Hud.
+  // Removes its windows; the last Hud shuts the GUI down. The game never
+  // destroys its own, tests make and destroy many.
   ~Hud();
   Hud(const Hud&) = delete;
   Hud& operator=(const Hud&) = delete;
@@ -65,8 +65,13 @@ class Hud {
   CEGUI::Spinner* rocket1Spinner = nullptr;
   CEGUI::Spinner* rocket2Spinner = nullptr;
   CEGUI::Editbox* messageBoxEdit = nullptr;
-  CEGUI::OpenGLRenderer* guiRenderer = nullptr;
   CEGUI::Window* root = nullptr;
+  // What the GUI showed before this Hud, shown again when it goes.
+  CEGUI::Window* previousRoot = nullptr;
   bool statsVisible = true;
   float messageAge = 0.0f;
+  // The data file being loaded, named when loading fails.
+  std::string loading;
+  // The GUI starts with the first Hud and stops with the last.
+  static inline int liveHuds = 0;
 };

@@ -121,6 +121,9 @@ namespace glfw2 {
 void setWindow(GLFWwindow* window) {
   g_window = window;
   if (!window) return;
+  // A key pressed and released between two frames still reads as held once,
+  // so a quick tap is never lost when frames are slow.
+  glfwSetInputMode(window, GLFW_STICKY_KEYS, GLFW_TRUE);
   glfwSetKeyCallback(window, onGlfwKey);
   glfwSetWindowSizeCallback(window, onGlfwSize);
 }

@@ -58,7 +58,12 @@ void PhysicalObject::update(float dt) {
 
 void PhysicalObject::setModelMatrix(const glm::mat4& matrix) {
   Object::setModelMatrix(matrix);
-  rigidBody->setCenterOfMassTransform(toTransform(matrix));
+  const btTransform transform = toTransform(matrix);
+  rigidBody->setCenterOfMassTransform(transform);
+  // The next update reads the motion state; without this, an object placed
+  // before the world's next step would be drawn for one frame where the
+  // motion state last was (the first frame shows both ships at the origin).
+  motionState->setWorldTransform(transform);
 }
 
 float PhysicalObject::getMass() const {

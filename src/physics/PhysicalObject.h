@@ -24,7 +24,8 @@ class PhysicalObject : public Object {
 
   // Takes the body's transform as of the last simulation step.
   void update(float dt) override;
-  // Replaces the model matrix and moves the body there at once.
+  // Replaces the model matrix and moves the body and its motion state there
+  // at once.
   void setModelMatrix(const glm::mat4& matrix) override;
 
   btRigidBody* getRigidBody() const { return rigidBody.get(); }

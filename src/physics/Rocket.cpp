@@ -22,8 +22,10 @@ Rocket* createRocket(Ship* owner, Ship* target) {
   auto* rocket = new Rocket(owner, target);
   const glm::vec3 velocity = glm::vec3(m * glm::vec4(0.0f, kSpeed, 0.0f, 1.0f)) - glm::vec3(m * glm::vec4(0, 0, 0, 1));
   rocket->getRigidBody()->setLinearVelocity(toBullet(velocity));
-  // Only the body moves now; the motion state follows with the next step.
+  // The motion state moves too, so the rocket is not drawn at the origin in
+  // the frame it is fired.
   rocket->getRigidBody()->setWorldTransform(toTransform(start));
+  rocket->getRigidBody()->getMotionState()->setWorldTransform(toTransform(start));
   return rocket;
 }
 

@@ -53,7 +53,10 @@ TEST(Window, ClosingTheWindowEndsTheGame) {
 TEST(Window, NoDisplayIsReportedWithExitCodeOne) {
   GameProcess game(GameProcess::Options{true});
   expectCleanExit(game, 1);
-  EXPECT_EQ(game.standardError(), "Could not create window\n");
+  const std::string errors = game.standardError();
+  const std::string message = "Could not create window\n";
+  ASSERT_GE(errors.size(), message.size()) << errors;
+  EXPECT_EQ(errors.substr(errors.size() - message.size()), message);
 }
 
 }  // namespace

@@ -111,7 +111,34 @@ int countOccurrences(const std::string& haystack, const std::string& text) {
 
 GameProcess::GameProcess() : GameProcess(Options{}) {}
 
+void GameProcess::startDisplay() {
+  int fds[2];
+  if (pipe(fds) != 0) throw std::runtime_error("cannot make a pipe");
+  server = fork();
+  if (server < 0) throw std::runtime_error("cannot fork");
+  if (server == 0) {
+    close(fds[0]);
+    const std::string fd = std::to_string(fds[1]);
+    if (!freopen("/dev/null", "w", stderr)) _exit(126);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  std::string number;
+  char c = 0;
+  while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (number.empty()) throw std::runtime_error("Xvfb did not start");
+  display = ":" + number;
+}
+
+std::string GameProcess::onDisplay(const std::string& command) const {
+  return runCommand("DISPLAY=" + display + " " + command);
+}
+
 GameProcess::GameProcess(const Options& options) {
+  if (!options.noDisplay) startDisplay();
   char logTemplate[] = "/tmp/spaceduel-e2e-XXXXXX";
   if (!mkdtemp(logTemplate)) throw std::runtime_error("cannot make a log folder");
   logDir = logTemplate;
@@ -122,7 +149,10 @@ GameProcess::GameProcess(const Options& options) {
   if (child == 0) {
     if (chdir(SPACEDUEL_BIN_DIR) != 0) _exit(126);
     if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
-    if (options.noDisplay) unsetenv("DISPLAY");
+    if (options.noDisplay)
+      unsetenv("DISPLAY");
+    else
+      setenv("DISPLAY", display.c_str(), 1);
     execl(SPACEDUEL_GAME, SPACEDUEL_GAME, static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -133,6 +163,10 @@ GameProcess::~GameProcess() {
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
   }
+  if (server > 0) {
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+  }
   runCommand("rm -rf '" + logDir + "'");
 }
 
@@ -141,7 +175,7 @@ bool GameProcess::waitForWindow(std::chrono::seconds timeout) {
   while (Clock::now() < deadline) {
     if (waitForExit(std::chrono::seconds(0)).finished) return false;
     const std::string found =
-        runCommand("xdotool search --onlyvisible --pid " + std::to_string(child) + " 2>/dev/null");
+        onDisplay("xdotool search --onlyvisible --pid " + std::to_string(child) + " 2>/dev/null");
     if (!found.empty()) {
       window = std::stoul(found);
       focus();
@@ -153,11 +187,18 @@ bool GameProcess::waitForWindow(std::chrono::seconds timeout) {
 }
 
 bool GameProcess::waitForStart() {
-  // The last size report comes at the end of the start-up; a moment later
-  // the first frames are on screen.
   if (!waitForWindow() || !waitForOutput("resized: ", 3)) return false;
-  pause(1500);
-  return true;
+  // Every view from inside the arena sees some of its green grid; once both
+  // halves do, the match is on screen.
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  while (Clock::now() < deadline) {
+    if (waitForExit(std::chrono::seconds(0)).finished) return false;
+    const Image shot = screenshot("start");
+    if (shot.width == 800 && shot.greenPixels(0, 0, 400, 600) > 100 && shot.greenPixels(400, 0, 800, 600) > 100)
+      return true;
+    pause(200);
+  }
+  return false;
 }
 
 bool GameProcess::waitForOutput(const std::string& text, int count, std::chrono::seconds timeout) {
@@ -171,7 +212,7 @@ bool GameProcess::waitForOutput(const std::string& text, int count, std::chrono:
 }
 
 void GameProcess::focus() {
-  runCommand("xdotool windowfocus " + std::to_string(window) + " 2>/dev/null");
+  onDisplay("xdotool windowfocus " + std::to_string(window) + " 2>/dev/null");
   pause(100);
 }
 
@@ -181,9 +222,9 @@ void GameProcess::tap(const std::string& keyName) {
   keyUp(keyName);
 }
 
-void GameProcess::keyDown(const std::string& keyName) { runCommand("xdotool keydown " + keyName); }
+void GameProcess::keyDown(const std::string& keyName) { onDisplay("xdotool keydown " + keyName); }
 
-void GameProcess::keyUp(const std::string& keyName) { runCommand("xdotool keyup " + keyName); }
+void GameProcess::keyUp(const std::string& keyName) { onDisplay("xdotool keyup " + keyName); }
 
 void GameProcess::hold(const std::string& keyName, std::chrono::milliseconds duration) {
   keyDown(keyName);
@@ -192,24 +233,24 @@ void GameProcess::hold(const std::string& keyName, std::chrono::milliseconds dur
 }
 
 void GameProcess::closeWindow() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return;
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return;
   XEvent event{};
   event.xclient.type = ClientMessage;
   event.xclient.window = window;
-  event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+  event.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
   event.xclient.format = 32;
-  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
   event.xclient.data.l[1] = CurrentTime;
-  XSendEvent(display, window, False, NoEventMask, &event);
-  XFlush(display);
-  XCloseDisplay(display);
+  XSendEvent(x, window, False, NoEventMask, &event);
+  XFlush(x);
+  XCloseDisplay(x);
 }
 
 Image GameProcess::screenshot(const std::string& name) {
   mkdir(SPACEDUEL_SCREENSHOT_DIR, 0755);
   const std::string png = std::string(SPACEDUEL_SCREENSHOT_DIR) + "/" + name + ".png";
-  runCommand("import -window " + std::to_string(window) + " '" + png + "' 2>/dev/null");
+  onDisplay("import -window " + std::to_string(window) + " '" + png + "' 2>/dev/null");
   return parsePpm(runCommand("convert '" + png + "' -depth 8 ppm:- 2>/dev/null"));
 }
 

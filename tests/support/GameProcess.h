@@ -35,9 +35,10 @@ struct Exit {
   int signal = 0;
 };
 
-// The real game executable, started from its bin/ folder on the suite's X
-// display, driven with real key events and looked at through screenshots.
-// The process is always ended when this object goes.
+// The real game executable, started from its bin/ folder on an X server of
+// its own (so that no other test's window can cover it), driven with real
+// key events and looked at through screenshots. The game and its X server
+// are always ended when this object goes.
 class GameProcess {
  public:
   struct Options {
@@ -80,7 +81,12 @@ class GameProcess {
 
  private:
   void focus();
+  void startDisplay();
+  // Runs an X client command on the game's display.
+  std::string onDisplay(const std::string& command) const;
 
+  pid_t server = -1;
+  std::string display;
   pid_t child = -1;
   unsigned long window = 0;
   std::string logDir;

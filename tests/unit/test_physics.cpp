@@ -47,9 +47,11 @@ TEST_F(Bodies, PlacingMovesTheBodyAndUpdateOnlyReadsIt) {
   object.setPosition(kQuietCorner);
   EXPECT_EQ(toGlm(object.getRigidBody()->getCenterOfMassTransform().getOrigin()), kQuietCorner);
   EXPECT_EQ(object.getPosition(), kQuietCorner);
-  // The motion state still holds the start until the world steps.
+  // The next update shows the new place, without waiting for the world to
+  // step, and never moves the body itself.
   object.update(0.1f);
   const glm::mat4 first = object.getModelMatrix();
+  EXPECT_EQ(object.getPosition(), kQuietCorner);
   object.update(0.1f);
   EXPECT_EQ(object.getModelMatrix(), first);
 }
@@ -259,6 +261,9 @@ TEST_F(Shots, RocketStartsAtFiftyAlongTheNose) {
   std::unique_ptr<Rocket> rocket(createRocket(shooter, target));
   expectNear(toGlm(rocket->getRigidBody()->getLinearVelocity()), {0.0f, 50.0f, 0.0f});
   expectNear(toGlm(rocket->getRigidBody()->getWorldTransform().getOrigin()), kQuietCorner + glm::vec3(0, 3, 0));
+  // Drawn at its launch point from the frame it is fired.
+  rocket->update(0.0f);
+  expectNear(rocket->getPosition(), kQuietCorner + glm::vec3(0, 3, 0));
 }
 
 class MatchFlow : public MatchTest {};

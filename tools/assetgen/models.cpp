@@ -452,19 +452,21 @@ Model buildStation(bool collision) {
 
 // ---- small models -----------------------------------------------------------
 
-// Laser bolt: a glowing spindle 1 unit long along +y, centred on the origin.
+// Laser bolt: a glowing spindle 1.4 units long along +y, centred on the
+// origin. Players mostly see it end-on from behind, so it is thick enough
+// to show as a bright spot at thirty units.
 Model buildBolt() {
     Model m;
     m.name = "LaserBolt";
     m.writeColors = true;
-    Part outer = lathe({{0, -0.5f}, {0.025f, -0.42f}, {0.05f, -0.2f}, {0.06f, 0.0f}, {0.055f, 0.2f}, {0.035f, 0.38f},
-                        {0, 0.5f}},
+    Part outer = lathe({{0, -0.7f}, {0.06f, -0.59f}, {0.12f, -0.28f}, {0.144f, 0.0f}, {0.132f, 0.28f}, {0.084f, 0.53f},
+                        {0, 0.7f}},
                        12, Frame(), {0, 0, 1, 1}, 1, false);
     outer.setCrease(60);
     // Hotter towards the head.
     for (Tri& t : outer.tris)
         for (Corner& c : t.v) {
-            float k = clamp01((c.p.y + 0.5f));
+            float k = clamp01((c.p.y + 0.7f) / 1.4f);
             c.c = lerp(Vec3(0.85f, 0.08f, 0.04f), Vec3(1.0f, 0.75f, 0.55f), k * k);
         }
     m.add(outer);

@@ -90,7 +90,8 @@ Buffer blessingLoop() {
     addArpeggio(out, bar, chord);
     addDrums(out, bar);
   }
-  out.normalize(0.7);
+  // Quieter than the effects, which play over it.
+  out.normalize(0.55);
   return out;
 }
 

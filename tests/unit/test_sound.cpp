@@ -1,0 +1,240 @@
+#include "audio/SoundManager.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSoundFiles[sound::Count] = {"rocket.mp3",        "laser.mp3",          "zombies_speed.mp3",
+                                               "zombies_juice.mp3", "zombies_kaboom.mp3", "the_blessing.mp3"};
+
+// Sets an environment variable for one test.
+class ScopedEnvironment {
+ public:
+  ScopedEnvironment(const char* name, const char* value) : name(name) {
+    if (const char* old = std::getenv(name)) previous = old;
+    setenv(name, value, 1);
+  }
+  ~ScopedEnvironment() {
+    if (previous) {
+      setenv(name, previous->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+
+ private:
+  const char* name;
+  std::optional<std::string> previous;
+};
+
+// A data tree of its own: tmp/data/sounds with the real sounds except the
+// ones a test replaces (or leaves out, given no content), and tmp/bin as
+// the working directory while it exists.
+class SoundTree {
+ public:
+  explicit SoundTree(const std::map<std::string, std::optional<std::string>>& replaced) {
+    std::string pattern = testing::TempDir() + "sounds-XXXXXX";
+    root = mkdtemp(pattern.data());
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "data" / "sounds");
+    for (const char* name : kSoundFiles) {
+      const fs::path target = root / "data" / "sounds" / name;
+      const auto found = replaced.find(name);
+      if (found == replaced.end()) {
+        fs::copy_file(fs::path(SPACEDUEL_DATA_DIR) / "sounds" / name, target);
+      } else if (found->second) {
+        std::ofstream(target) << *found->second;
+      }
+    }
+    previousDir = fs::current_path();
+    fs::current_path(root / "bin");
+  }
+  ~SoundTree() {
+    fs::current_path(previousDir);
+    fs::remove_all(root);
+  }
+
+ private:
+  fs::path root;
+  fs::path previousDir;
+};
+
+testing::AssertionResult contains(const std::string& text, const std::string& part) {
+  if (text.find(part) != std::string::npos) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "\"" << text << "\" does not contain \"" << part << "\"";
+}
+
+std::map<int, int> finishedPlays;
+
+void countFinishedPlay(int channel) { ++finishedPlays[channel]; }
+
+// Bytes of one sample frame in the mixer's format.
+Uint32 bytesPerFrame() {
+  int frequency = 0;
+  Uint16 format = 0;
+  int channels = 0;
+  Mix_QuerySpec(&frequency, &format, &channels);
+  return SDL_AUDIO_BITSIZE(format) / 8 * static_cast<Uint32>(channels);
+}
+
+TEST(SoundManager, OpensAudioWithoutLibraryNoise) {
+  testing::internal::CaptureStderr();
+  SoundManager sounds;
+  const std::string errors = testing::internal::GetCapturedStderr();
+
+  EXPECT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0);
+  EXPECT_FALSE(contains(errors, "ALSA lib"));
+  EXPECT_FALSE(contains(errors, "FMOD error"));
+}
+
+TEST(SoundManager, FallsBackToSilentOutputWithoutDevice) {
+  if (SDL_WasInit(SDL_INIT_AUDIO)) GTEST_SKIP() << "audio was started by another test of this process";
+  const ScopedEnvironment noDriver("SDL_AUDIODRIVER", "no-such-driver");
+  testing::internal::CaptureStderr();
+  SoundManager sounds;
+  const std::string errors = testing::internal::GetCapturedStderr();
+
+  EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+  EXPECT_TRUE(contains(errors, "No audio device ("));
+  EXPECT_TRUE(contains(errors, "the game plays without sound"));
+  EXPECT_FALSE(contains(errors, "FMOD error"));
+  sounds.play(sound::Music);
+  EXPECT_TRUE(Mix_Playing(SoundManager::channelOf(sound::Music)));
+}
+
+TEST(SoundManager, LoadsEverySoundWhole) {
+  SoundManager sounds;
+  for (int id = 0; id < sound::Count; ++id) {
+    SCOPED_TRACE(kSoundFiles[id]);
+    ASSERT_NE(sounds.getSound(id), nullptr);
+    EXPECT_GT(sounds.getSound(id)->alen, 0u);
+  }
+}
+
+// Sixteen bars at 100 beats a minute: any padding the encoder added would
+// be heard as a gap each time the music wraps.
+TEST(SoundManager, MusicIsAWholeNumberOfBars) {
+  SoundManager sounds;
+  constexpr Uint32 kLoopFrames = 16 * 4 * 44100 * 6 / 10;
+  EXPECT_EQ(sounds.getSound(sound::Music)->alen, kLoopFrames * bytesPerFrame());
+}
+
+struct VolumeCase {
+  const char* label;
+  int id;
+  float volume;
+  int mixerVolume;
+};
+
+void PrintTo(const VolumeCase& c, std::ostream* out) { *out << c.label; }
+
+class SoundManagerVolume : public testing::TestWithParam<VolumeCase> {};
+
+TEST_P(SoundManagerVolume, PlaysAtTheVolumeOfItsId) {
+  SoundManager sounds;
+  const VolumeCase& c = GetParam();
+  sounds.play(c.id);
+  EXPECT_FLOAT_EQ(sounds.getVolume(c.id), c.volume);
+  EXPECT_EQ(Mix_Volume(SoundManager::channelOf(c.id), -1), c.mixerVolume);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryId, SoundManagerVolume,
+                         testing::Values(VolumeCase{"Rocket", sound::Rocket, 0.8f, 102},
+                                         VolumeCase{"Laser", sound::Laser, 0.5f, 64},
+                                         VolumeCase{"Boost", sound::Boost, 1.0f, 128},
+                                         VolumeCase{"ArmorPlus", sound::ArmorPlus, 1.0f, 128},
+                                         VolumeCase{"RocketPlus", sound::RocketPlus, 1.0f, 128},
+                                         VolumeCase{"Music", sound::Music, 1.0f, 128}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST(SoundManager, EachIdPlaysItsSoundOnItsOwnChannel) {
+  SoundManager sounds;
+  for (int id = 0; id < sound::Count; ++id) sounds.play(id);
+  for (int id = 0; id < sound::Count; ++id) {
+    SCOPED_TRACE(kSoundFiles[id]);
+    EXPECT_EQ(SoundManager::channelOf(id), id);
+    EXPECT_EQ(Mix_GetChunk(id), sounds.getSound(id));
+  }
+}
+
+// The music never ends by itself, so a finished play can only be the
+// restart cutting the first one off.
+TEST(SoundManager, PlayingAgainRestartsOnTheSameChannel) {
+  SoundManager sounds;
+  const int channel = SoundManager::channelOf(sound::Music);
+  finishedPlays.clear();
+  Mix_ChannelFinished(countFinishedPlay);
+  sounds.play(sound::Music);
+  sounds.play(sound::Music);
+  Mix_ChannelFinished(nullptr);
+
+  EXPECT_EQ(finishedPlays[channel], 1);
+  EXPECT_TRUE(Mix_Playing(channel));
+  EXPECT_EQ(Mix_GetChunk(channel), sounds.getSound(sound::Music));
+  EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
+class SoundManagerUnknownId : public testing::TestWithParam<int> {};
+
+TEST_P(SoundManagerUnknownId, SaysItIsNotFoundAndPlaysNothing) {
+  SoundManager sounds;
+  testing::internal::CaptureStderr();
+  sounds.play(GetParam());
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sound type " + std::to_string(GetParam()) + ": not found\n");
+  EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(OutsideTheTable, SoundManagerUnknownId, testing::Values(-1, 6, 100),
+                         [](const auto& info) { return info.param < 0 ? "Minus" + std::to_string(-info.param)
+                                                                      : std::to_string(info.param); });
+
+struct BrokenFileCase {
+  const char* label;
+  const char* name;
+  std::optional<std::string> content;
+};
+
+void PrintTo(const BrokenFileCase& c, std::ostream* out) { *out << c.label; }
+
+class SoundManagerBrokenFile : public testing::TestWithParam<BrokenFileCase> {};
+
+// A bad file costs its sound and nothing else.
+TEST_P(SoundManagerBrokenFile, IsReportedAndPlaysSilently) {
+  const SoundTree tree({{GetParam().name, GetParam().content}});
+  testing::internal::CaptureStderr();
+  SoundManager sounds;
+  const std::string loadErrors = testing::internal::GetCapturedStderr();
+
+  EXPECT_TRUE(contains(loadErrors, "FMOD error! ( -1 "));
+  EXPECT_TRUE(contains(loadErrors, "../data/sounds/laser.mp3"));
+  EXPECT_EQ(sounds.getSound(sound::Laser), nullptr);
+  EXPECT_NE(sounds.getSound(sound::Rocket), nullptr);
+
+  testing::internal::CaptureStderr();
+  sounds.play(sound::Laser);
+  EXPECT_TRUE(contains(testing::internal::GetCapturedStderr(), "FMOD error! ( -1 "));
+  EXPECT_FALSE(Mix_Playing(SoundManager::channelOf(sound::Laser)));
+
+  sounds.play(sound::Rocket);
+  EXPECT_TRUE(Mix_Playing(SoundManager::channelOf(sound::Rocket)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SoundManagerBrokenFile,
+                         testing::Values(BrokenFileCase{"Missing", "laser.mp3", std::nullopt},
+                                         BrokenFileCase{"NotASound", "laser.mp3", "this is no sound"}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
