@@ -93,8 +93,10 @@ std::ostream& operator<<(std::ostream& out, const SteeringCase& c) { return out 
 
 class PlayerSteering : public testing::TestWithParam<SteeringCase> {};
 
-// Rolling turns the whole view of that player; the other view only drifts
-// with its ship's flight.
+// A player's camera key swings that player's view round its ship; the other
+// view only drifts with its ship's flight. (Camera keys act at the real frame
+// time; turning the ship itself goes through the physics world, whose
+// sub-step limit slows it down on a slow machine, so the unit tests cover it.)
 TEST_P(PlayerSteering, TurnsOnlyThatPlayersView) {
   const SteeringCase& c = GetParam();
   GameProcess game;
@@ -111,8 +113,8 @@ TEST_P(PlayerSteering, TurnsOnlyThatPlayersView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, PlayerSteering,
-                         testing::Values(SteeringCase{"playerOneRoll", "a", true},
-                                         SteeringCase{"playerTwoRoll", "Left", false}),
+                         testing::Values(SteeringCase{"playerOneOrbit", "3", true},
+                                         SteeringCase{"playerTwoOrbit", "9", false}),
                          [](const testing::TestParamInfo<SteeringCase>& info) { return info.param.name; });
 
 }  // namespace
