@@ -8,6 +8,9 @@ out vec4 vFragColor;
 
 void main() {
   vec4 texel = texture(colorMap0, gl_PointCoord);
-  // The hot core glows brighter than the texture alone.
-  vFragColor = vec4(min(texel.rgb * spriteColor.rgb * 1.5, vec3(1.0)), texel.a * spriteColor.a);
+  // The fire texture gives the shape and its flicker; the particle's colour
+  // its heat: white-hot, burning, or dark smoke.
+  vec3 glow = spriteColor.rgb * (0.55 + 0.9 * texel.rgb);
+  vFragColor = vec4(min(glow, vec3(1.0)), texel.a * spriteColor.a);
+  if (vFragColor.a < 0.01) discard;
 }

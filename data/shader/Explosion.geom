@@ -2,17 +2,21 @@
 
 // Explosion of a wreck. Mode 2 ages, moves, emits and retires particles and
 // writes the survivors back; mode 1 turns each live particle into a glowing
-// point. The ten emitters throw out a burst for a moment, then go out.
+// point and drops emitters and burnt-out particles before rasterisation.
 //
-// Record fields: texture coordinates (age or time since the last emission,
-// kind: below 0 for an emitter, 1 for a particle, a per-particle random
-// value, age of an emitter), colour, normal (velocity of a particle, random
-// direction of an emitter), position (world position of a particle, offset
-// of an emitter from the wreck).
+// The ten emitters open with a flash and a burst of fire and sparks, keep
+// throwing out fire for a moment, then smoke, and go out. Every particle has
+// faded by the time the oldest may live ("particleOldAge").
+//
+// Record fields: texture coordinates (x: age, or time since the last
+// emission; y: below 0 for an emitter, else the particle's kind; z: a random
+// value; w: a particle's lifetime, or an emitter's age), colour, normal
+// (velocity of a particle, random direction of an emitter), position (world
+// position of a particle, offset of an emitter from the wreck).
 
 layout(points) in;
-// One record passed on plus up to four new particles.
-layout(points, max_vertices = 5) out;
+// One record passed on plus up to twelve new particles.
+layout(points, max_vertices = 13) out;
 
 in vec4 particleTexCoords[];
 in vec4 particleColor[];
@@ -35,18 +39,24 @@ out vec3 transformFeedbackNormal;
 out vec4 transformFeedbackPosition;
 out vec4 spriteColor;
 
-const int maxEmissionsPerStep = 4;
-// Four particles per emission interval for as long as the burst lasts; ten
-// emitters then stay well within the 1000 records.
-const float emissionsPerInterval = 4.0;
-const float burstDuration = 1.2;
+const int maxEmissionsPerStep = 12;
+// Kinds of particle.
+const float fire = 1.0;
+const float spark = 2.0;
+const float smoke = 3.0;
+const float flash = 4.0;
+// Emitter ages (seconds): fire until firePhase, smoke until burnOut.
+const float firePhase = 0.45;
+const float burnOut = 1.4;
+// Particles each emitter opens with, and its rates after that, as shares of
+// the emission interval.
+const int openingBurst = 8;
+const float fireShare = 0.3;
+const float smokeShare = 1.2;
 const float inheritedVelocity = 0.3;
-const float minimumSpeed = 4.0;
-const float speedRange = 8.0;
-// Fraction of its velocity the debris loses per second.
-const float drag = 0.6;
-const float particleSize = 0.6;
-const float projectionScale = 0.71;
+const float largestPoint = 128.0;
+// Outside the clip volume on every axis.
+const vec4 culled = vec4(2.0, 2.0, 2.0, 1.0);
 
 float hash(vec3 seed) {
   return fract(sin(dot(seed, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
@@ -65,37 +75,82 @@ void writeRecord(vec4 texCoords, vec4 color, vec3 normal, vec4 position) {
   transformFeedbackNormal = normal;
   transformFeedbackPosition = position;
   spriteColor = color;
-  gl_Position = position;
+  gl_Position = culled;
   EmitVertex();
   EndPrimitive();
 }
 
-// White flash, through orange and red, to fading smoke.
-vec4 colorAt(float age) {
-  float life = clamp(age / particleOldAge, 0.0, 1.0);
-  vec3 fire = mix(vec3(1.0, 0.95, 0.8), vec3(1.0, 0.45, 0.1), clamp(life * 6.0, 0.0, 1.0));
-  vec3 smoke = vec3(0.25, 0.22, 0.2);
-  return vec4(mix(fire, smoke, smoothstep(0.2, 0.6, life)), pow(1.0 - life, 1.5));
+// Colour and opacity of a kind at a share of its life.
+vec4 colorAt(float kind, float life) {
+  if (kind == flash) return vec4(1.0, 0.95, 0.8, 1.0 - life);
+  if (kind == spark) return vec4(mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.45, 0.1), life), 1.0 - life);
+  if (kind == smoke) return vec4(0.2, 0.18, 0.17, 0.5 * smoothstep(0.0, 0.15, life) * (1.0 - life));
+  vec3 flame = mix(vec3(1.0, 0.95, 0.75), vec3(1.0, 0.55, 0.12), smoothstep(0.0, 0.25, life));
+  flame = mix(flame, vec3(0.65, 0.14, 0.05), smoothstep(0.25, 0.6, life));
+  flame = mix(flame, vec3(0.16, 0.14, 0.13), smoothstep(0.6, 1.0, life));
+  return vec4(flame, pow(1.0 - life, 1.2));
+}
+
+// World size of a kind at a share of its life; r varies it per particle.
+float sizeAt(float kind, float life, float r) {
+  if (kind == flash) return 5.0 + 3.0 * life;
+  if (kind == spark) return 0.2;
+  if (kind == smoke) return (1.8 + 2.7 * life) * (0.8 + 0.4 * r);
+  return (0.9 + 2.3 * sqrt(life)) * (0.8 + 0.4 * r);
+}
+
+// Velocity lost per second.
+float dragOf(float kind) {
+  if (kind == spark) return 0.4;
+  if (kind == smoke) return 0.6;
+  return 1.8;
+}
+
+// Speed range and lifetime range of a kind.
+vec4 rangesOf(float kind) {
+  if (kind == flash) return vec4(0.0, 0.0, 0.25, 0.35);
+  if (kind == spark) return vec4(14.0, 24.0, 0.5, 1.2);
+  if (kind == smoke) return vec4(0.5, 2.5, 2.5, 4.0);
+  return vec4(3.0, 9.0, 1.0, 2.2);
+}
+
+// The kind of the k-th particle an emitter of age releases.
+float kindOf(int k, float age, float r) {
+  if (age == 0.0 && k == 0) return flash;
+  if (age >= firePhase) return smoke;
+  return r < 0.25 ? spark : fire;
+}
+
+// One new particle of the step, released sinceBirth ago by an emitter that
+// was then bornAt old.
+void release(int k, float bornAt, float sinceBirth, vec3 emitterOffset, vec3 emitterDirection) {
+  vec3 seed = emitterDirection + randomNumber.xyz * 17.0 + float(k) * 3.1;
+  float r = hash(seed.yxz);
+  float kind = kindOf(k, bornAt, hash(seed + randomNumber.w));
+  vec4 ranges = rangesOf(kind);
+  vec3 velocity = shipFlightVector * inheritedVelocity +
+                  randomDirection(seed) * mix(ranges.x, ranges.y, hash(seed.zxy));
+  float lifetime = min(mix(ranges.z, ranges.w, r), particleOldAge - bornAt);
+  vec3 position = shipPosition + emitterOffset + velocity * sinceBirth;
+  writeRecord(vec4(sinceBirth, kind, r, lifetime), colorAt(kind, sinceBirth / lifetime), velocity,
+              vec4(position, 1.0));
 }
 
 void emit(vec3 emitterOffset, vec3 emitterDirection) {
   vec4 emitter = particleTexCoords[0];
-  emitter.w += time;
-  if (emitter.w > burstDuration) return;
-  float interval = timeBetweenGeneratingVertices / emissionsPerInterval;
+  float age = emitter.w;
+  if (age >= burnOut) return;
+  float interval = timeBetweenGeneratingVertices * (age < firePhase ? fireShare : smokeShare);
   float sinceEmission = emitter.x + time;
-  int due = min(int(sinceEmission / interval), maxEmissionsPerStep);
-  for (int k = 0; k < due; ++k) {
-    vec3 seed = emitterDirection + randomNumber.xyz * 17.0 + float(k) * 3.1;
-    float speed = minimumSpeed + speedRange * hash(seed.zxy);
-    vec3 velocity = shipFlightVector * inheritedVelocity + randomDirection(seed) * speed;
-    // Spread over the step, so a step's particles do not sit in one spot.
-    float sinceBirth = hash(seed + randomNumber.w) * time;
-    vec3 position = shipPosition + emitterOffset + velocity * sinceBirth;
-    writeRecord(vec4(sinceBirth, 1.0, hash(seed.yxz), 0.0), colorAt(sinceBirth), velocity,
-                vec4(position, 1.0));
+  int due = int(sinceEmission / interval);
+  int opening = age == 0.0 ? openingBurst : 0;
+  int count = min(due + opening, maxEmissionsPerStep);
+  for (int k = 0; k < count; ++k) {
+    float sinceBirth = k < opening ? time : clamp(sinceEmission - float(k - opening + 1) * interval, 0.0, time);
+    release(k, age + time - sinceBirth, sinceBirth, emitterOffset, emitterDirection);
   }
   emitter.x = mod(sinceEmission, interval);
+  emitter.w = age + time;
   writeRecord(emitter, particleColor[0], emitterDirection, particlePosition[0]);
 }
 
@@ -106,19 +161,27 @@ void simulate() {
     return;
   }
   float age = record.x + time;
-  if (age > particleOldAge) return;
-  vec3 velocity = particleNormal[0] * exp(-drag * time);
+  if (age >= record.w) return;
+  vec3 velocity = particleNormal[0] * exp(-dragOf(record.y) * time);
   vec3 position = particlePosition[0].xyz + velocity * time;
-  writeRecord(vec4(age, record.yzw), colorAt(age), velocity, vec4(position, 1.0));
+  writeRecord(vec4(age, record.yzw), colorAt(record.y, age / record.w), velocity, vec4(position, 1.0));
+}
+
+// Pixels per world unit at depth 1 (the model matrix is the identity).
+float pixelsPerUnit() {
+  mat4 m = modelViewProjectionMatrix;
+  return length(vec3(m[0][1], m[1][1], m[2][1])) * 0.5 * float(framebufferHeight);
 }
 
 void draw() {
-  if (particleTexCoords[0].y < 0.0) return;
+  vec4 record = particleTexCoords[0];
+  if (record.y < 0.0 || particleColor[0].a < 0.004) return;
+  vec4 position = modelViewProjectionMatrix * vec4(particlePosition[0].xyz, 1.0);
+  if (position.w <= 0.0) return;
+  float size = sizeAt(record.y, clamp(record.x / record.w, 0.0, 1.0), record.z);
   spriteColor = particleColor[0];
-  gl_Position = modelViewProjectionMatrix * vec4(particlePosition[0].xyz, 1.0);
-  // Debris swells as it turns to smoke.
-  float size = particleSize * (0.7 + 0.6 * particleTexCoords[0].z) * (1.0 + particleTexCoords[0].x);
-  gl_PointSize = clamp(size * projectionScale * float(framebufferHeight) / max(gl_Position.w, 0.1), 1.0, 64.0);
+  gl_Position = position;
+  gl_PointSize = clamp(size * pixelsPerUnit() / position.w, 1.0, largestPoint);
   EmitVertex();
   EndPrimitive();
 }

@@ -1,13 +1,14 @@
 #version 330 core
 
 // Exhaust jet. Mode 2 ages, moves, emits and retires particles and writes the
-// survivors back; mode 1 turns each live particle into a glowing point.
+// survivors back; mode 1 turns each live particle into a glowing point and
+// drops emitters and burnt-out particles before rasterisation.
 //
-// Record fields: texture coordinates (age or time since the last emission,
-// kind: below 0 for the ten emitters, 1 for a particle, a per-particle random
-// value, unused), colour, normal (velocity of a particle, random direction of
-// an emitter), position (world position of a particle, offset of an emitter
-// from the emitter point).
+// Record fields: texture coordinates (x: age, or time since the last
+// emission; y: below 0 for the ten emitters, 1 for a particle; z: a random
+// value; w: a particle's lifetime, 1 once an emitter has its phase), colour,
+// normal (velocity of a particle, random direction of an emitter), position
+// (world position of a particle, offset of an emitter from the engine).
 
 layout(points) in;
 // One record passed on plus up to four new particles.
@@ -35,13 +36,20 @@ out vec4 transformFeedbackPosition;
 out vec4 spriteColor;
 
 const int maxEmissionsPerStep = 4;
-// Share of the ship's velocity the gas keeps: it falls behind the engine.
+// Share of the ship's velocity the gas keeps; the rest, and the exhaust
+// speed, carry it backwards out of the engine.
 const float inheritedVelocity = 0.5;
-const float spreadSpeed = 0.6;
-// Fraction of its velocity the gas loses per second.
-const float drag = 0.5;
-const float particleSize = 0.4;
-const float projectionScale = 0.71;
+const float exhaustSpeed = 4.0;
+const float spreadSpeed = 0.35;
+const float shortestLife = 0.3;
+const float longestLife = 0.6;
+// World size of a particle leaving the nozzle, and the share it keeps at the
+// end of its life: the flame tapers away from the engine.
+const float nozzleSize = 0.45;
+const float tailShare = 0.3;
+const float largestPoint = 64.0;
+// Outside the clip volume on every axis.
+const vec4 culled = vec4(2.0, 2.0, 2.0, 1.0);
 
 float hash(vec3 seed) {
   return fract(sin(dot(seed, vec3(12.9898, 78.233, 37.719))) * 43758.5453);
@@ -60,52 +68,84 @@ void writeRecord(vec4 texCoords, vec4 color, vec3 normal, vec4 position) {
   transformFeedbackNormal = normal;
   transformFeedbackPosition = position;
   spriteColor = color;
-  gl_Position = position;
+  gl_Position = culled;
   EmitVertex();
   EndPrimitive();
 }
 
-// White-hot at the nozzle, cooling to a fading orange.
-vec4 colorAt(float age) {
-  vec3 hot = mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.4, 0.1), clamp(age * 3.0, 0.0, 1.0));
-  return vec4(hot, exp(-age * 2.5));
+// White-hot at the nozzle, through yellow and orange to a fading red.
+vec4 colorAt(float life) {
+  vec3 hot = mix(vec3(1.0, 0.97, 0.8), vec3(1.0, 0.6, 0.15), smoothstep(0.0, 0.35, life));
+  vec3 glow = mix(hot, vec3(0.7, 0.12, 0.04), smoothstep(0.35, 1.0, life));
+  return vec4(glow, 0.9 * pow(1.0 - life, 1.5));
 }
 
-void emit(vec3 emitterOffset, vec3 emitterDirection) {
-  float sinceEmission = particleTexCoords[0].x + time;
+// The flight direction, or none when the ship stands still.
+vec3 flightDirection() {
+  float speed = length(shipFlightVector);
+  return speed > 0.001 ? shipFlightVector / speed : vec3(0.0);
+}
+
+// Releases the particles due since the last step. Each is placed where it
+// has got to since its release, seen from the engine, which moved on with
+// the ship meanwhile.
+void emit(vec4 emitter, vec3 emitterOffset, vec3 emitterDirection) {
+  float sinceEmission = emitter.x + time;
   int due = min(int(sinceEmission / timeBetweenGeneratingVertices), maxEmissionsPerStep);
+  vec3 exhaust = shipFlightVector * inheritedVelocity - flightDirection() * exhaustSpeed;
   for (int k = 0; k < due; ++k) {
     vec3 seed = emitterDirection + randomNumber.xyz * 17.0 + float(k) * 3.1;
-    vec3 velocity = shipFlightVector * inheritedVelocity + randomDirection(seed) * spreadSpeed;
-    // Spread over the step, so a step's particles do not sit in one spot.
-    float sinceBirth = hash(seed + randomNumber.w) * time;
-    vec3 position = shipPosition + emitterOffset + velocity * sinceBirth;
-    writeRecord(vec4(sinceBirth, 1.0, hash(seed.zxy), 0.0), colorAt(sinceBirth), velocity, vec4(position, 1.0));
+    vec3 velocity = exhaust + randomDirection(seed) * spreadSpeed;
+    float sinceBirth = clamp(sinceEmission - float(k + 1) * timeBetweenGeneratingVertices, 0.0, time);
+    vec3 position = shipPosition + emitterOffset + (velocity - shipFlightVector) * sinceBirth;
+    float life = mix(shortestLife, longestLife, hash(seed.zxy + randomNumber.w));
+    writeRecord(vec4(sinceBirth, 1.0, hash(seed.yxz), life), colorAt(sinceBirth / life), velocity,
+                vec4(position, 1.0));
   }
-  vec4 emitter = particleTexCoords[0];
-  emitter.x = mod(sinceEmission, timeBetweenGeneratingVertices);
+  emitter.x = sinceEmission - float(due) * timeBetweenGeneratingVertices;
   writeRecord(emitter, particleColor[0], emitterDirection, particlePosition[0]);
+}
+
+// The first step spreads the emitters over one emission interval, so that
+// they take turns.
+vec4 phased(vec4 emitter, vec3 emitterDirection) {
+  if (emitter.w == 0.0) {
+    emitter.x = hash(emitterDirection) * timeBetweenGeneratingVertices;
+    emitter.w = 1.0;
+  }
+  return emitter;
 }
 
 void simulate() {
   vec4 record = particleTexCoords[0];
   if (record.y < 0.0) {
-    emit(particlePosition[0].xyz, particleNormal[0]);
+    emit(phased(record, particleNormal[0]), particlePosition[0].xyz, particleNormal[0]);
     return;
   }
   float age = record.x + time;
-  if (age > particleOldAge) return;
-  vec3 velocity = particleNormal[0] * exp(-drag * time);
+  float life = min(record.w, particleOldAge);
+  if (age >= life) return;
+  vec3 velocity = particleNormal[0];
   vec3 position = particlePosition[0].xyz + velocity * time;
-  writeRecord(vec4(age, record.yzw), colorAt(age), velocity, vec4(position, 1.0));
+  writeRecord(vec4(age, record.yzw), colorAt(age / life), velocity, vec4(position, 1.0));
+}
+
+// Pixels per world unit at depth 1 (the model matrix is the identity).
+float pixelsPerUnit() {
+  mat4 m = modelViewProjectionMatrix;
+  return length(vec3(m[0][1], m[1][1], m[2][1])) * 0.5 * float(framebufferHeight);
 }
 
 void draw() {
-  if (particleTexCoords[0].y < 0.0) return;
+  vec4 record = particleTexCoords[0];
+  if (record.y < 0.0 || particleColor[0].a < 0.004) return;
+  vec4 position = modelViewProjectionMatrix * vec4(particlePosition[0].xyz, 1.0);
+  if (position.w <= 0.0) return;
+  float life = clamp(record.x / record.w, 0.0, 1.0);
+  float size = nozzleSize * (0.8 + 0.4 * record.z) * mix(1.0, tailShare, life);
   spriteColor = particleColor[0];
-  gl_Position = modelViewProjectionMatrix * vec4(particlePosition[0].xyz, 1.0);
-  float size = particleSize * (0.7 + 0.6 * particleTexCoords[0].z) * (1.0 + particleTexCoords[0].x);
-  gl_PointSize = clamp(size * projectionScale * float(framebufferHeight) / max(gl_Position.w, 0.1), 1.0, 64.0);
+  gl_Position = position;
+  gl_PointSize = clamp(size * pixelsPerUnit() / position.w, 1.0, largestPoint);
   EmitVertex();
   EndPrimitive();
 }

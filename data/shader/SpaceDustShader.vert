@@ -1,7 +1,9 @@
 #version 330 core
 
-// Mode 2 moves every dust record one step and writes it back; mode 1 draws
-// the records as points that shrink with distance.
+// Mode 2 drifts every dust record one step and writes it back. Mode 1 draws
+// the grains near the camera as small soft points, brightest close by and
+// fading out with depth; every other grain is moved outside the clip volume,
+// so that it is dropped before rasterisation and costs no fragments.
 
 in vec3 vertexPosition;
 in vec4 vertexColor;
@@ -22,9 +24,20 @@ out vec4 dustColor;
 // Units per second along the record's normal.
 const float driftSpeed = 0.3;
 const float arenaHalfSize = 100.0;
-// World size of a grain and the projection's scale at a 70 degree view.
-const float grainSize = 0.25;
-const float projectionScale = 0.71;
+// World size of a grain.
+const float grainSize = 0.15;
+// View depths: grains fade in from nearFadeStart to nearFadeEnd, keep full
+// strength up to fadeStart and are gone at fadeEnd.
+const float nearFadeStart = 0.5;
+const float nearFadeEnd = 2.0;
+const float fadeStart = 10.0;
+const float fadeEnd = 45.0;
+// Point sizes in pixels; a grain smaller than the smallest point is drawn
+// at that size with its brightness spread over it.
+const float smallestPoint = 1.5;
+const float largestPoint = 8.0;
+// Outside the clip volume on every axis.
+const vec4 culled = vec4(2.0, 2.0, 2.0, 1.0);
 
 // Moves a point along its drift; what leaves the arena re-enters opposite.
 vec3 drift(vec3 position) {
@@ -32,15 +45,47 @@ vec3 drift(vec3 position) {
   return mod(moved + arenaHalfSize, 2.0 * arenaHalfSize) - arenaHalfSize;
 }
 
-void main() {
+void simulate() {
   transformFeedbackTextcoord = vertexTexCoords;
   transformFeedbackColor = vertexColor;
   transformFeedbackNormal = vertexNormal;
-  transformFeedbackPosition = vec4(vertexPosition, 1.0);
-  if (shaderModeSwitch == 2) transformFeedbackPosition.xyz = drift(vertexPosition);
+  transformFeedbackPosition = vec4(drift(vertexPosition), 1.0);
+  gl_Position = culled;
+}
 
-  dustColor = vertexColor;
-  gl_Position = modelViewProjectionMatrix * vec4(vertexPosition, 1.0);
-  float pixels = grainSize * projectionScale * float(framebufferHeight) / max(gl_Position.w, 0.1);
-  gl_PointSize = clamp(pixels, 1.0, 16.0);
+// Strength by view depth: none at the lens, full nearby, none far away.
+float fadeAt(float depth) {
+  return smoothstep(nearFadeStart, nearFadeEnd, depth) * (1.0 - smoothstep(fadeStart, fadeEnd, depth));
+}
+
+// Pixels per world unit at depth 1: the projection's vertical scale (the
+// length of the matrix's y row, the model matrix being the identity) times
+// half the picture's height.
+float pixelsPerUnit() {
+  mat4 m = modelViewProjectionMatrix;
+  return length(vec3(m[0][1], m[1][1], m[2][1])) * 0.5 * float(framebufferHeight);
+}
+
+void drawGrain() {
+  vec4 position = modelViewProjectionMatrix * vec4(vertexPosition, 1.0);
+  float fade = fadeAt(position.w);
+  if (fade <= 0.0) {
+    gl_Position = culled;
+    gl_PointSize = 1.0;
+    dustColor = vec4(0.0);
+    return;
+  }
+  float pixels = grainSize * pixelsPerUnit() / position.w;
+  float coverage = min(pixels / smallestPoint, 1.0);
+  gl_Position = position;
+  gl_PointSize = clamp(pixels, smallestPoint, largestPoint);
+  dustColor = vec4(vertexColor.rgb, vertexColor.a * fade * coverage * coverage);
+}
+
+void main() {
+  if (shaderModeSwitch == 2) {
+    simulate();
+  } else {
+    drawGrain();
+  }
 }

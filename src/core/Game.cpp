@@ -2,6 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/PowerUpManager.h"
+#include "core/Profiler.h"
 #include "geometry/MeshManager.h"
 #include "hud/Hud.h"
 #include "input/Glfw2.h"
@@ -133,12 +134,24 @@ void Game::draw() {
     m_renderer->beginCamera(camera);
     drawScene(camera);
   }
-  m_renderer->present();
-  if (m_hud) m_hud->render();
+  {
+    const ProfiledPhase phase("present");
+    m_renderer->present();
+  }
+  if (m_hud) {
+    const ProfiledPhase phase("hud");
+    m_hud->render();
+  }
+  const ProfiledPhase phase("swap");
   glfw2::swapBuffers();
 }
 
+// The name prefix of a camera's phases.
+std::string Game::viewPhase(const Camera* camera) const { return camera == m_camera1 ? "view1." : "view2."; }
+
 void Game::drawScene(Camera* camera) {
+  const std::string view = viewPhase(camera);
+  ProfiledPhase sky(view, "sky");
   Shader* program = m_shaderManager->get(program::Skybox);
   program->setCameraPosition(camera);
   m_skybox->setCamera(camera);
@@ -146,13 +159,17 @@ void Game::drawScene(Camera* camera) {
   glDisable(GL_CULL_FACE);
   m_renderer->drawObject(m_skybox);
   glEnable(GL_CULL_FACE);
+  sky.end();
 
+  ProfiledPhase models(view, "shipsAndStations");
   program = m_shaderManager->get(m_environmentMapping ? program::EnvMapTextured : program::Textured);
   program->setLights(m_lights);
   program->setCameraPosition(camera);
   for (Ship* ship : m_ships) m_renderer->drawObject(ship);
   for (SpaceStation* station : m_stations) m_renderer->drawObject(station);
+  models.end();
 
+  ProfiledPhase plain(view, "powerUpShotsAndGrid");
   program = m_shaderManager->get(program::Basic);
   program->setLights(m_lights);
   program->setCameraPosition(camera);
@@ -164,6 +181,7 @@ void Game::drawScene(Camera* camera) {
     program->setMatrices(glm::mat4(1.0f), camera->getViewProjection());
     m_dynamicsWorld->debugDrawWorld();
   }
+  plain.end();
 
   if (m_transparency) {
     glEnable(GL_BLEND);
@@ -172,15 +190,20 @@ void Game::drawScene(Camera* camera) {
   }
   const auto viewWidth = static_cast<int>(camera->getViewportWidth());
   const auto viewHeight = static_cast<int>(camera->getViewportHeight());
+  ProfiledPhase dust(view, "dust");
   program = m_shaderManager->get(program::SpaceDust);
   program->setFramebufferSize(viewWidth, viewHeight);
   m_renderer->drawObject(m_spaceDust);
+  dust.end();
 
+  ProfiledPhase wrecks(view, "wrecks");
   program = m_shaderManager->get(program::Explosion);
   program->setFramebufferSize(viewWidth, viewHeight);
   program->setCameraPosition(camera);
   for (DeadShip* wreck : m_deadShips) m_renderer->drawObject(wreck);
+  wrecks.end();
 
+  ProfiledPhase jets(view, "jets");
   program = m_shaderManager->get(program::OffGas);
   program->setFramebufferSize(viewWidth, viewHeight);
   program->setCameraPosition(camera);
@@ -193,6 +216,7 @@ void Game::drawScene(Camera* camera) {
     for (OffGasBeam* beam : order) m_renderer->drawObject(beam);
   }
   for (OffGasBeam* beam : m_rocketBeams) m_renderer->drawObject(beam);
+  jets.end();
 
   if (m_transparency) {
     glDepthMask(GL_TRUE);
@@ -203,6 +227,7 @@ void Game::drawScene(Camera* camera) {
 
 void Game::update(float dt) {
   if (m_paused) return;
+  const ProfiledPhase phase("update");
   m_controller1->update(dt);
   m_controller2->update(dt);
   for (Object* object : m_objects) object->update(dt);
@@ -210,6 +235,7 @@ void Game::update(float dt) {
   deleteFinishedWrecks();
   PowerUpManager::instance()->current()->update(dt);
   if (m_hud) m_hud->update(dt);
+  const ProfiledPhase physics("update.physics");
   m_dynamicsWorld->stepSimulation(dt, kMaxSubSteps, kFixedTimeStep);
 }
 

@@ -115,6 +115,7 @@ class Game {
   Game();
 
   void createPhysicsWorld();
+  std::string viewPhase(const Camera* camera) const;
   OffGasBeam* createShipBeam(Ship* ship, float x);
   void deleteExpiredShots();
   void deleteFinishedWrecks();

@@ -1,6 +1,7 @@
 #include "physics/DeadShip.h"
 
 #include "core/Game.h"
+#include "core/Profiler.h"
 #include "geometry/Mesh.h"
 #include "geometry/MeshManager.h"
 #include "physics/Ship.h"
@@ -22,6 +23,7 @@ void DeadShip::activate() {
 }
 
 void DeadShip::update(float dt) {
+  const ProfiledPhase phase("update.wrecks");
   Shader* program = Game::instance()->getShaderManager()->get(program::Explosion);
   program->setTime(dt);
   program->setShipVectors(position, flightVector);

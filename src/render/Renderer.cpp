@@ -1,6 +1,7 @@
 #include "render/Renderer.h"
 
 #include "core/Game.h"
+#include "core/Profiler.h"
 #include "geometry/Mesh.h"
 #include "geometry/MeshManager.h"
 #include "hud/Hud.h"
@@ -36,7 +37,13 @@ constexpr int kBloomComposite = 2;
 constexpr int kBloomBrightPass = 3;
 constexpr int kBloomSecondPass = 4;
 
+// The windowing library's last complaint, said before giving up.
+std::string g_windowError;
+
+void rememberWindowError(int, const char* description) { g_windowError = description; }
+
 [[noreturn]] void failWindow() {
+  if (!g_windowError.empty()) std::cerr << "Windowing: " << g_windowError << std::endl;
   std::cerr << "Could not create window" << std::endl;
   glfwTerminate();
   std::exit(1);
@@ -57,6 +64,7 @@ Renderer::~Renderer() = default;
 void Renderer::initWindow() {
   width = kWindowWidth;
   height = kWindowHeight;
+  glfwSetErrorCallback(rememberWindowError);
   if (!glfwInit()) failWindow();
   glewExperimental = GL_TRUE;
 
@@ -164,10 +172,22 @@ void Renderer::createLensFlare() {
 }
 
 void Renderer::postProcess() {
+  const std::string view = currentCamera->isFirstView() ? "view1." : "view2.";
+  ProfiledPhase query(view, "sunQuery");
   const bool visible = queryLightVisibility();
-  if (visible) drawFlareSprites();
-  applyBloom();
-  if (visible) applyFlareScreenPass();
+  query.end();
+  if (visible) {
+    const ProfiledPhase phase(view, "flareSprites");
+    drawFlareSprites();
+  }
+  {
+    const ProfiledPhase phase(view, "bloom");
+    applyBloom();
+  }
+  if (visible) {
+    const ProfiledPhase phase(view, "flareScreenPass");
+    applyFlareScreenPass();
+  }
 }
 
 bool Renderer::queryLightVisibility() {

@@ -1,5 +1,7 @@
 #include "render/ShaderManager.h"
 
+#include "core/Game.h"
+#include "hud/Hud.h"
 #include "render/Shader.h"
 
 #include <array>
@@ -66,9 +68,11 @@ Shader* ShaderManager::get(int id) {
   return currentProgram;
 }
 
-// Programs are rebuilt from their files when next requested.
+// Programs are rebuilt from their files when next requested; the message box
+// confirms the reload.
 void ShaderManager::reloadAll() {
   for (auto& entry : programs) entry.second->destroy();
   programs.clear();
   currentProgram = nullptr;
+  if (Hud* hud = Game::instance()->getHud()) hud->showMessage("Reloaded all Shaders.");
 }

@@ -1,6 +1,7 @@
 #include "scene/OffGasBeam.h"
 
 #include "core/Game.h"
+#include "core/Profiler.h"
 #include "geometry/Mesh.h"
 #include "geometry/MeshManager.h"
 #include "physics/SteerableObject.h"
@@ -36,6 +37,7 @@ void OffGasBeam::activate() {
 
 void OffGasBeam::update(float dt) {
   if (!enabled) return;
+  const ProfiledPhase phase("update.jets");
   Shader* program = Game::instance()->getShaderManager()->get(program::OffGas);
   program->setTime(dt);
   program->setShipVectors(getEmitter(), getFlightVector());

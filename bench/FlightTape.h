@@ -1,0 +1,36 @@
+#pragma once
+
+#include <glm/glm.hpp>
+
+#include <string>
+#include <vector>
+
+// A place on the benchmark's flight path: where a ship is put and which way
+// its nose points.
+struct Waypoint {
+  std::string name;
+  glm::vec3 position;
+  glm::vec3 heading;
+};
+
+// The benchmark's scripted play: which keys both players hold in each frame,
+// when ships blow themselves up, and where the flight path puts each ship.
+class FlightTape {
+ public:
+  // Each place of the flight path is held for framesPerWaypoint frames.
+  explicit FlightTape(int framesPerWaypoint);
+
+  // Sets the keys and places for frame, before that frame runs.
+  void apply(int frame);
+  // The waypoint player 1 is at in frame.
+  const Waypoint& placeOf(int frame) const;
+  const std::vector<Waypoint>& getWaypoints() const { return waypoints; }
+
+ private:
+  void setKey(int key, bool down);
+  void placeShips(int frame) const;
+
+  int framesPerWaypoint;
+  std::vector<Waypoint> waypoints;
+  std::vector<int> heldKeys;
+};

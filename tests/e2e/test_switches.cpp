@@ -1,0 +1,206 @@
+#include "support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr int kWidth = 800;
+constexpr int kHalf = 400;
+
+struct Region {
+  int x0, y0, x1, y1;
+};
+
+// The part of each view between the heads-up display's two rows.
+constexpr Region kLeftView{0, 60, kHalf, 530};
+constexpr Region kRightView{kHalf, 60, kWidth, 530};
+constexpr Region kBothViews{0, 60, kWidth, 530};
+// Inside the text field of the message box on the right of the bottom row;
+// it is opaque, so only a new text changes it.
+constexpr Region kMessageText{325, 564, 795, 596};
+// Any change of the text moves more than this (on. to off. about 0.17).
+constexpr double kTextChange = 0.05;
+
+double differenceIn(const Image& a, const Image& b, const Region& r) { return difference(a, b, r.x0, r.y0, r.x1, r.y1); }
+
+void pause(milliseconds duration) { std::this_thread::sleep_for(duration); }
+
+// Takes screenshots for up to ten seconds until one passes the check;
+// returns the last one taken.
+Image waitFor(GameProcess& game, const std::function<bool(const Image&)>& check, const std::string& name) {
+  const auto deadline = Clock::now() + seconds(10);
+  Image shot = game.screenshot(name);
+  while (!check(shot) && Clock::now() < deadline) {
+    pause(milliseconds(200));
+    shot = game.screenshot(name);
+  }
+  return shot;
+}
+
+// Waits for a picture that differs from before by more than threshold in the
+// region.
+Image waitForChange(GameProcess& game, const Image& before, const Region& region, double threshold,
+                    const std::string& name) {
+  return waitFor(
+      game, [&](const Image& shot) { return differenceIn(before, shot, region) > threshold; }, name);
+}
+
+// Waits for a picture that matches target within tolerance in the region.
+Image waitForMatch(GameProcess& game, const Image& target, const Region& region, double tolerance,
+                   const std::string& name) {
+  return waitFor(
+      game, [&](const Image& shot) { return differenceIn(target, shot, region) < tolerance; }, name);
+}
+
+// Whether the message box is on screen: column for column it then looks like
+// the triangle counter's box beside it, whatever the scene behind.
+bool messageBoxShown(const Image& shot) {
+  double sum = 0.0;
+  long n = 0;
+  for (int y = 541; y < 599; ++y)
+    for (int dx = 0; dx < 40; ++dx)
+      for (int c = 0; c < 3; ++c) {
+        sum += std::abs(shot.at(700 + dx, y)[c] - shot.at(240 + dx, y)[c]);
+        ++n;
+      }
+  return sum / n < 2.0;
+}
+
+// Taps a key and waits for the message box to show a new text. (The box
+// hiding after its time-out changes the picture too, so it must be shown.)
+Image tapForMessage(GameProcess& game, const std::string& key, const std::string& name) {
+  const Image before = game.screenshot(name + "-before");
+  game.tap(key);
+  const auto newMessage = [&](const Image& shot) {
+    return messageBoxShown(shot) && differenceIn(before, shot, kMessageText) > kTextChange;
+  };
+  const Image after = waitFor(game, newMessage, name);
+  EXPECT_TRUE(newMessage(after)) << key << ": no new message";
+  return after;
+}
+
+// Pauses the match and waits until the picture stands still.
+Image freeze(GameProcess& game, const std::string& name) {
+  tapForMessage(game, "Pause", name + "-pause");
+  pause(milliseconds(1000));
+  return game.screenshot(name + "-frozen");
+}
+
+void endWithEscape(GameProcess& game) {
+  game.tap("Escape");
+  const Exit exit = game.waitForExit(seconds(20));
+  ASSERT_TRUE(exit.finished);
+  EXPECT_FALSE(exit.signalled) << "signal " << exit.signal;
+  EXPECT_EQ(exit.code, 0) << game.standardError();
+}
+
+TEST(Switches, EveryTapShowsItsMessage) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+  int tapNumber = 0;
+  for (const char* key : {"F1", "F9", "F11", "n", "Pause", "Pause", "v"})
+    tapForMessage(game, key, "message-" + std::to_string(++tapNumber) + "-" + key);
+  endWithEscape(game);
+}
+
+TEST(Switches, PauseFreezesTheMatchAndASecondPauseResumes) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+  const Image frozen = freeze(game, "pause");
+  pause(milliseconds(1000));
+  const Image stillFrozen = game.screenshot("pause-still");
+  EXPECT_LT(differenceIn(frozen, stillFrozen, kBothViews), 1.0);
+
+  tapForMessage(game, "Pause", "pause-resume");
+  const Image resumed = game.screenshot("pause-resumed");
+  pause(milliseconds(1500));
+  const Image moved = game.screenshot("pause-moved");
+  EXPECT_GT(differenceIn(resumed, moved, kLeftView), 1.0);
+  EXPECT_GT(differenceIn(resumed, moved, kRightView), 1.0);
+  endWithEscape(game);
+}
+
+TEST(Switches, WireFrameDrawsOnlyEdgesUntilSwitchedBack) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+  const Image filled = freeze(game, "wire");
+  game.tap("F3");
+  const Image wire = waitForChange(game, filled, kBothViews, 10.0, "wire-on");
+  for (const Region& view : {kLeftView, kRightView}) {
+    EXPECT_GT(differenceIn(filled, wire, view), 10.0);
+    EXPECT_LT(wire.meanBrightness(view.x0, view.y0, view.x1, view.y1),
+              0.7 * filled.meanBrightness(view.x0, view.y0, view.x1, view.y1));
+  }
+  pause(milliseconds(1000));
+  EXPECT_GT(differenceIn(filled, game.screenshot("wire-still"), kBothViews), 10.0);
+
+  game.tap("F3");
+  const Image back = waitForMatch(game, filled, kBothViews, 1.0, "wire-off");
+  EXPECT_LT(differenceIn(filled, back, kBothViews), 1.0);
+  endWithEscape(game);
+}
+
+TEST(Switches, SkyKeyChangesTheSkyInBothViews) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+  const Image before = freeze(game, "sky");
+  game.tap("F7");
+  const Image after = waitForChange(game, before, kBothViews, 5.0, "sky-next");
+  EXPECT_GT(differenceIn(before, after, kLeftView), 5.0);
+  EXPECT_GT(differenceIn(before, after, kRightView), 5.0);
+  endWithEscape(game);
+}
+
+TEST(Switches, ShaderReloadKeepsTheSamePicture) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+  const Image before = freeze(game, "reload");
+  tapForMessage(game, "b", "reload-b");
+  pause(milliseconds(1000));
+  const Image after = game.screenshot("reload-after");
+  EXPECT_LT(differenceIn(before, after, kBothViews), 1.0);
+  EXPECT_GT(after.greenPixels(kLeftView.x0, kLeftView.y0, kLeftView.x1, kLeftView.y1), 100);
+  EXPECT_GT(after.greenPixels(kRightView.x0, kRightView.y0, kRightView.x1, kRightView.y1), 100);
+  EXPECT_FALSE(game.waitForExit(seconds(0)).finished);
+  EXPECT_EQ(game.standardError().find("Shader"), std::string::npos) << game.standardError();
+  endWithEscape(game);
+}
+
+// The frozen match keeps the message box still, so equal messages give
+// equal pictures.
+TEST(Switches, HeldKeyTogglesOnce) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+  freeze(game, "hold");
+  const Image off = tapForMessage(game, "F1", "hold-tap-off");
+  const Image on = tapForMessage(game, "F1", "hold-tap-on");
+  ASSERT_GT(differenceIn(off, on, kMessageText), kTextChange);
+
+  game.keyDown("F1");
+  const Image first = waitForMatch(game, off, kMessageText, kTextChange, "hold-first");
+  EXPECT_LT(differenceIn(off, first, kMessageText), kTextChange);
+  const auto release = Clock::now() + seconds(2);
+  for (int shot = 0; Clock::now() < release; ++shot)
+    EXPECT_LT(differenceIn(off, game.screenshot("hold-" + std::to_string(shot)), kMessageText), kTextChange)
+        << "shot " << shot << " during the hold";
+  game.keyUp("F1");
+  pause(milliseconds(1000));
+  EXPECT_LT(differenceIn(off, game.screenshot("hold-released"), kMessageText), kTextChange);
+
+  game.tap("F1");
+  const Image restored = waitForMatch(game, on, kMessageText, kTextChange, "hold-restored");
+  EXPECT_LT(differenceIn(on, restored, kMessageText), kTextChange);
+  endWithEscape(game);
+}
+
+}  // namespace

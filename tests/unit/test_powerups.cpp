@@ -1,0 +1,192 @@
+#include "core/Game.h"
+#include "core/PowerUpManager.h"
+#include "hud/Hud.h"
+#include "physics/Ship.h"
+#include "scene/PowerUp.h"
+#include "support/MatchTest.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr float kArenaHalfSize = 100.0f;
+constexpr int kSpawns = 3000;
+
+PowerUpManager* manager() { return PowerUpManager::instance(); }
+
+// How often text occurs in out.
+int countOf(const std::string& out, const std::string& text) {
+  int count = 0;
+  for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + text.size())) ++count;
+  return count;
+}
+
+// Spawns until the current power-up is of the given type.
+void spawnType(int type) {
+  while (manager()->current()->getType() != type) manager()->generateNewPowerUp();
+}
+
+class PowerUpTest : public MatchTest {
+ protected:
+  void SetUp() override {
+    ship = Game::instance()->getShip1();
+    ship->setPosition(-60.0f, -60.0f, -60.0f);
+    // The other ship stays out of reach of whatever spawns.
+    Game::instance()->getShip2()->setPosition(kArenaHalfSize * 3.0f, 0.0f, 0.0f);
+  }
+  // Puts the current power-up of that type right on the ship.
+  void placeOnShip(int type) {
+    spawnType(type);
+    manager()->current()->setPosition(ship->getPosition());
+  }
+  // Runs the ship's own updates and returns what it printed.
+  std::string runShip(int frames, float dt) {
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < frames; ++frame) ship->update(dt);
+    return testing::internal::GetCapturedStdout();
+  }
+  Ship* ship = nullptr;
+};
+
+TEST_F(PowerUpTest, SpawnsStayTenFromEveryWallAndCoverTheVolume) {
+  float lowest = kArenaHalfSize;
+  float highest = -kArenaHalfSize;
+  for (int spawn = 0; spawn < kSpawns; ++spawn) {
+    manager()->generateNewPowerUp();
+    const glm::vec3 p = manager()->current()->getPosition();
+    for (int axis = 0; axis < 3; ++axis) {
+      ASSERT_GE(p[axis], -90.0f) << "spawn " << spawn;
+      ASSERT_LE(p[axis], 90.0f) << "spawn " << spawn;
+      lowest = std::min(lowest, p[axis]);
+      highest = std::max(highest, p[axis]);
+    }
+  }
+  EXPECT_LT(lowest, -85.0f);
+  EXPECT_GT(highest, 85.0f);
+}
+
+TEST_F(PowerUpTest, EveryTypeComesUpAndKeepsItsOwnObject) {
+  std::map<int, int> counts;
+  std::map<int, std::set<const PowerUp*>> objects;
+  for (int spawn = 0; spawn < kSpawns; ++spawn) {
+    manager()->generateNewPowerUp();
+    const PowerUp* current = manager()->current();
+    ++counts[current->getType()];
+    objects[current->getType()].insert(current);
+  }
+  ASSERT_EQ(counts.size(), 3u);
+  for (int type : {powerup::RocketPlus, powerup::ArmorPlus, powerup::Boost}) {
+    SCOPED_TRACE(type);
+    EXPECT_GT(counts[type], kSpawns / 5);
+    EXPECT_EQ(objects[type].size(), 1u);
+  }
+  EXPECT_NE(*objects[0].begin(), *objects[1].begin());
+  EXPECT_NE(*objects[1].begin(), *objects[2].begin());
+}
+
+struct ReachCase {
+  const char* name;
+  glm::vec3 offset;
+  bool collected;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReachCase& c) { return out << c.name; }
+
+class PowerUpReach : public PowerUpTest, public testing::WithParamInterface<ReachCase> {};
+
+TEST_P(PowerUpReach, CollectedOnlyWithinTen) {
+  const ReachCase& c = GetParam();
+  spawnType(powerup::RocketPlus);
+  const PowerUp* powerUp = manager()->current();
+  manager()->current()->setPosition(ship->getPosition() + c.offset);
+  const int rockets = ship->getRockets();
+  testing::internal::CaptureStdout();
+  ship->collectPowerUp();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ship->getRockets(), rockets + (c.collected ? 1 : 0));
+  EXPECT_EQ(out.find("collected") != std::string::npos, c.collected) << out;
+  if (!c.collected) {
+    EXPECT_EQ(manager()->current(), powerUp);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, PowerUpReach,
+                         testing::Values(ReachCase{"Inside", {9.9f, 0.0f, 0.0f}, true},
+                                         ReachCase{"InsideDiagonal", {5.7f, -5.7f, 5.7f}, true},
+                                         ReachCase{"Outside", {0.0f, 10.1f, 0.0f}, false},
+                                         ReachCase{"OutsideDiagonal", {-5.84f, 5.84f, -5.84f}, false}),
+                         [](const testing::TestParamInfo<ReachCase>& info) { return info.param.name; });
+
+TEST_F(PowerUpTest, RocketPlusAddsOneRocketAndSaysSo) {
+  const int rockets = ship->getRockets();
+  placeOnShip(powerup::RocketPlus);
+  const std::string out = runShip(1, 0.05f);
+  EXPECT_EQ(ship->getRockets(), rockets + 1);
+  EXPECT_NE(out.find(ship->getName() + ": RocketPlus collected\n"), std::string::npos) << out;
+  EXPECT_EQ(Game::instance()->getHud()->getMessage(), ship->getName() + ": RocketPlus collected");
+}
+
+TEST_F(PowerUpTest, ArmorPlusRestoresFullHealth) {
+  testing::internal::CaptureStdout();
+  ship->hit(0.8f);
+  testing::internal::GetCapturedStdout();
+  ASSERT_NEAR(ship->getHealth(), 0.2f, 1e-5f);
+  placeOnShip(powerup::ArmorPlus);
+  const std::string out = runShip(1, 0.05f);
+  EXPECT_EQ(ship->getHealth(), 1.0f);
+  EXPECT_NE(out.find(ship->getName() + ": ArmorPlus collected\n"), std::string::npos) << out;
+  EXPECT_EQ(Game::instance()->getHud()->getMessage(), ship->getName() + ": ArmorPlus collected");
+}
+
+// A second boost during the first one neither extends nor restarts it.
+TEST_F(PowerUpTest, BoostRunsTenSecondsFromTheFirstPickUp) {
+  ASSERT_EQ(ship->getCurrentSpeed(), 7.0f);
+  placeOnShip(powerup::Boost);
+  std::string out = runShip(1, 0.1f);
+  ASSERT_TRUE(ship->isBoostActive());
+  EXPECT_NE(out.find(ship->getName() + ": Boost collected\n"), std::string::npos) << out;
+  out = runShip(50, 0.1f);
+  EXPECT_EQ(ship->getCurrentSpeed(), 28.0f);
+
+  placeOnShip(powerup::Boost);
+  out = runShip(1, 0.1f);
+  EXPECT_NE(out.find("Boost collected"), std::string::npos) << out;
+  out = runShip(42, 0.1f);
+  EXPECT_TRUE(ship->isBoostActive());
+  EXPECT_EQ(ship->getCurrentSpeed(), 28.0f);
+  EXPECT_EQ(out.find("Boost expired"), std::string::npos) << out;
+
+  out = runShip(10, 0.1f);
+  EXPECT_FALSE(ship->isBoostActive());
+  EXPECT_EQ(ship->getCurrentSpeed(), 7.0f);
+  EXPECT_EQ(countOf(out, "Boost expired\n"), 1) << out;
+}
+
+TEST_F(PowerUpTest, NewPowerUpIsScaledDownAndStillAtNoTime) {
+  PowerUp powerUp(powerup::Boost);
+  EXPECT_EQ(powerUp.getType(), 2);
+  const glm::mat4 scaled(glm::vec4(0.003f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 0.003f, 0.0f, 0.0f),
+                         glm::vec4(0.0f, 0.0f, 0.003f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
+  EXPECT_EQ(powerUp.getModelMatrix(), scaled);
+  powerUp.update(0.0f);
+  EXPECT_EQ(powerUp.getModelMatrix(), scaled);
+}
+
+// Spawns right after one another must not land on the same spot, or a ship
+// parked there would collect every frame.
+TEST_F(PowerUpTest, ParkedShipCollectsOnce) {
+  placeOnShip(powerup::RocketPlus);
+  const int rockets = ship->getRockets();
+  const std::string out = runShip(20, 0.02f);
+  EXPECT_EQ(countOf(out, "collected"), 1) << out;
+  EXPECT_EQ(ship->getRockets(), rockets + 1);
+  EXPECT_GT(glm::length(manager()->current()->getPosition() - ship->getPosition()), 10.0f);
+}
+
+}  // namespace
