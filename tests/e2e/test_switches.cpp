@@ -31,7 +31,9 @@ constexpr Region kMessageText{325, 564, 795, 596};
 // Any change of the text moves more than this (on. to off. about 0.17).
 constexpr double kTextChange = 0.05;
 
-double differenceIn(const Image& a, const Image& b, const Region& r) { return difference(a, b, r.x0, r.y0, r.x1, r.y1); }
+double differenceIn(const Image& a, const Image& b, const Region& r) {
+  return difference(a, b, r.x0, r.y0, r.x1, r.y1);
+}
 
 void pause(milliseconds duration) { std::this_thread::sleep_for(duration); }
 

@@ -264,6 +264,26 @@ TEST_F(HudTest, RenderDrawsIntoTheWindowWhateverWasBound) {
   glDeleteRenderbuffers(1, &colour);
 }
 
+// The wire-frame switch leaves lines as the polygon mode; the display is
+// still drawn filled, and the mode is handed back.
+TEST_F(HudTest, DrawsFilledUnderWireFrame) {
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, 800, 600);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+
+  hud.render();
+  glFinish();
+
+  GLint mode[2] = {0, 0};
+  glGetIntegerv(GL_POLYGON_MODE, mode);
+  EXPECT_EQ(mode[0], GL_LINE);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  EXPECT_GT(litPixels(560, 30), 1000);
+  EXPECT_GT(litPixels(10, 30), 1000);
+}
+
 // A data tree of its own with the real GUI files but one replaced (or left
 // out, given no content), and tmp/bin as the working directory.
 class GuiTree {

@@ -36,14 +36,14 @@ void tap(int code) {
   glfw2::simulateKey(code, key::Release);
 }
 
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
 // The same message with its last word turned over.
 std::string flipped(const std::string& message) {
-  const std::string on = "on.";
-  const std::string off = "off.";
-  if (message.size() >= off.size() && message.compare(message.size() - off.size(), off.size(), off) == 0)
-    return message.substr(0, message.size() - off.size()) + on;
-  if (message.size() >= on.size() && message.compare(message.size() - on.size(), on.size(), on) == 0)
-    return message.substr(0, message.size() - on.size()) + off;
+  if (endsWith(message, "off.")) return message.substr(0, message.size() - 4) + "on.";
+  if (endsWith(message, "on.")) return message.substr(0, message.size() - 3) + "off.";
   return message;
 }
 
@@ -51,11 +51,11 @@ std::string flipped(const std::string& message) {
 std::vector<bool> allSwitches() {
   const Game* g = game();
   const Renderer* r = renderer();
-  return {g->isEnvironmentMapping(), hud()->isStatsVisible(),     g->isWireFrame(),
-          g->isLinearFiltering(),    g->isMipMapping(),           g->isUnbufferedGeometry(),
+  return {g->isEnvironmentMapping(),    hud()->isStatsVisible(),  g->isWireFrame(),
+          g->isLinearFiltering(),       g->isMipMapping(),        g->isUnbufferedGeometry(),
           r->isFrustumCullingEnabled(), g->isTransparency(),      g->isBulletDebugDrawing(),
-          r->isBloomEnabled(),       r->isLensFlaresEnabled(),    g->isPaused(),
-          g->isParticleJetStreams(), r->isVSyncEnabled()};
+          r->isBloomEnabled(),          r->isLensFlaresEnabled(), g->isPaused(),
+          g->isParticleJetStreams(),    r->isVSyncEnabled()};
 }
 
 // The minification filter of the first texture of the ships' mesh.
@@ -68,6 +68,7 @@ GLint shipMinFilter() {
   return filter;
 }
 
+// The polygon mode of front faces.
 GLint frontPolygonMode() {
   GLint modes[2] = {0, 0};
   glGetIntegerv(GL_POLYGON_MODE, modes);
@@ -117,8 +118,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"F8", key::F8, "Switched Frustum Culling off.",
                    [] { return renderer()->isFrustumCullingEnabled(); }},
         SwitchCase{"F9", key::F9, "Switched transparency off.", [] { return game()->isTransparency(); }},
-        SwitchCase{"F10", key::F10, "Switched bullet debug drawing on.",
-                   [] { return game()->isBulletDebugDrawing(); }},
+        SwitchCase{"F10", key::F10, "Switched bullet debug drawing on.", [] { return game()->isBulletDebugDrawing(); }},
         SwitchCase{"F11", key::F11, "Switched bloom effect off.", [] { return renderer()->isBloomEnabled(); }},
         SwitchCase{"F12", key::F12, "Switched lense flares effect off.",
                    [] { return renderer()->isLensFlaresEnabled(); }},
@@ -164,8 +164,8 @@ TEST_F(Switches, SkyKeyMovesTheCubeMapLightAndSunOn) {
   MeshManager* meshes = MeshManager::instance();
   const GLuint first = meshes->getCurrentCubeMap();
   std::set<GLuint> skies{first};
-  std::set<std::vector<float>> lights{{game()->getLight()->getPosition().x, game()->getLight()->getPosition().y,
-                                       game()->getLight()->getPosition().z}};
+  std::set<std::vector<float>> lights{
+      {game()->getLight()->getPosition().x, game()->getLight()->getPosition().y, game()->getLight()->getPosition().z}};
   for (int press = 1; press <= 3; ++press) {
     SCOPED_TRACE(press);
     const GLuint before = meshes->getCurrentCubeMap();
@@ -199,13 +199,13 @@ TEST_P(FilterKeys, SetTheShipTextureFilter) {
   EXPECT_EQ(shipMinFilter(), GetParam().filter);
 }
 
-INSTANTIATE_TEST_SUITE_P(FromStart, FilterKeys,
-                         testing::Values(FilterCase{"LinearOff", {key::F4}, GL_NEAREST_MIPMAP_NEAREST},
-                                         FilterCase{"MipMapOff", {key::F5}, GL_LINEAR},
-                                         FilterCase{"BothOff", {key::F4, key::F5}, GL_NEAREST},
-                                         FilterCase{"BothBackOn", {key::F4, key::F5, key::F5, key::F4},
-                                                    GL_LINEAR_MIPMAP_LINEAR}),
-                         [](const testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    FromStart, FilterKeys,
+    testing::Values(FilterCase{"LinearOff", {key::F4}, GL_NEAREST_MIPMAP_NEAREST},
+                    FilterCase{"MipMapOff", {key::F5}, GL_LINEAR},
+                    FilterCase{"BothOff", {key::F4, key::F5}, GL_NEAREST},
+                    FilterCase{"BothBackOn", {key::F4, key::F5, key::F5, key::F4}, GL_LINEAR_MIPMAP_LINEAR}),
+    [](const testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
 
 TEST_F(Switches, WireFrameKeySetsLinesAndBackToFill) {
   ASSERT_EQ(frontPolygonMode(), GL_FILL);

@@ -1,0 +1,573 @@
+#include "core/Game.h"
+#include "geometry/Mesh.h"
+#include "physics/DeadShip.h"
+#include "physics/Ship.h"
+#include "physics/SteerableObject.h"
+#include "render/Framebuffer.h"
+#include "render/Renderer.h"
+#include "render/Shader.h"
+#include "render/ShaderManager.h"
+#include "render/Vertex.h"
+#include "scene/Camera.h"
+#include "scene/OffGasBeam.h"
+#include "scene/SpaceDust.h"
+#include "support/MatchTest.h"
+
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <GL/glew.h>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kViewWidth = 400;
+constexpr int kViewHeight = 600;
+
+// An RGB picture read back from GL; row 0 is the bottom row.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;
+
+  const uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+  int brightness(int x, int y) const { return (at(x, y)[0] + at(x, y)[1] + at(x, y)[2]) / 3; }
+  // The sum of every pixel's brightness.
+  double light() const {
+    double sum = 0.0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) sum += brightness(x, y);
+    return sum;
+  }
+  int litPixels() const {
+    int count = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) count += brightness(x, y) > 0;
+    return count;
+  }
+  int brightest() const {
+    int most = 0;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) most = std::max(most, brightness(x, y));
+    return most;
+  }
+};
+
+// A single-sampled target to draw into and read back, cleared to black.
+class Canvas {
+ public:
+  Canvas(int width, int height) : target(new Framebuffer::Texture(GL_TEXTURE_2D, width, height), nullptr) {
+    target.resize(width, height);
+    target.bind(nullptr, nullptr);
+    glViewport(0, 0, width, height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+
+  Picture read() {
+    Picture picture{target.getWidth(), target.getHeight(), {}};
+    picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+    target.bindForReading();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return picture;
+  }
+
+  Framebuffer target;
+};
+
+// The finished image of a player's view, resolved from its multisampled target.
+Picture readView(bool firstView) {
+  Canvas canvas(kViewWidth, kViewHeight);
+  Game::instance()->getRenderer()->getViewTarget(firstView)->blitTo(canvas.target);
+  return canvas.read();
+}
+
+// Draws player 1's view exactly as a frame does.
+Picture drawFirstView() {
+  Game* game = Game::instance();
+  Camera* camera = game->getCamera1();
+  camera->updateFrustum();
+  game->getRenderer()->beginCamera(camera);
+  game->drawScene(camera);
+  return readView(true);
+}
+
+// A model matrix at position with the nose (+y) along heading and +z up.
+glm::mat4 facing(const glm::vec3& position, const glm::vec3& heading) {
+  const glm::vec3 forward = glm::normalize(heading);
+  const glm::vec3 side = glm::normalize(glm::cross(forward, glm::vec3(0, 0, 1)));
+  glm::mat4 m(1.0f);
+  m[0] = glm::vec4(side, 0.0f);
+  m[1] = glm::vec4(forward, 0.0f);
+  m[2] = glm::vec4(glm::cross(side, forward), 0.0f);
+  m[3] = glm::vec4(position, 1.0f);
+  return m;
+}
+
+// A camera's view-projection for a picture of the given size.
+glm::mat4 looking(const glm::vec3& eye, const glm::vec3& centre, int width, int height) {
+  return perspective(70.0f, static_cast<float>(width) / height, 0.1f, 1000.0f) *
+         glm::lookAt(eye, centre, glm::vec3(0, 0, 1));
+}
+
+// Where a world point lands in a picture, in pixels from the bottom left.
+glm::vec2 projected(const glm::mat4& viewProjection, const glm::vec3& point, int width, int height) {
+  const glm::vec4 clip = viewProjection * glm::vec4(point, 1.0f);
+  return {(clip.x / clip.w + 1.0f) * 0.5f * width, (clip.y / clip.w + 1.0f) * 0.5f * height};
+}
+
+// The particle group's GL state of the scene pass with transparency on.
+class EffectBlending {
+ public:
+  EffectBlending() {
+    glEnable(GL_BLEND);
+    glDepthMask(GL_FALSE);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  }
+  ~EffectBlending() {
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+  }
+};
+
+// Draws a particle effect with its program as a view of the given size does.
+void drawEffect(Object* effect, int programId, const glm::mat4& viewProjection, int width, int height) {
+  Shader* program = Game::instance()->getShaderManager()->get(programId);
+  program->setFramebufferSize(width, height);
+  const EffectBlending blending;
+  effect->activate();
+  effect->draw(viewProjection);
+}
+
+// How many primitives a draw lets through clipping to the rasteriser.
+template <typename Draw>
+GLuint64 rasterisedPrimitives(Draw draw) {
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  glBeginQuery(GL_CLIPPING_OUTPUT_PRIMITIVES_ARB, query);
+  draw();
+  glEndQuery(GL_CLIPPING_OUTPUT_PRIMITIVES_ARB);
+  GLuint64 count = 0;
+  glGetQueryObjectui64v(query, GL_QUERY_RESULT, &count);
+  glDeleteQueries(1, &query);
+  return count;
+}
+
+// ---------------------------------------------------------------------------
+// Space dust
+
+// Grains in front of the camera with a view depth in [nearest, farthest].
+size_t grainsInView(const std::vector<ParticleVertex>& grains, const glm::mat4& viewProjection, float nearest,
+                    float farthest) {
+  size_t count = 0;
+  for (const ParticleVertex& grain : grains) {
+    const glm::vec4 clip = viewProjection * glm::vec4(glm::vec3(grain.position), 1.0f);
+    const bool inside = std::abs(clip.x) <= clip.w && std::abs(clip.y) <= clip.w && std::abs(clip.z) <= clip.w;
+    count += inside && clip.w >= nearest && clip.w <= farthest;
+  }
+  return count;
+}
+
+// The dust's records after its last step.
+std::vector<ParticleVertex> dustRecords(const SpaceDust* dust) {
+  std::vector<ParticleVertex> grains(static_cast<size_t>(dust->getMesh()->getPrimitiveCount()));
+  glBindBuffer(GL_ARRAY_BUFFER, dust->getBuffers().getReadBuffer());
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(grains.size() * sizeof(ParticleVertex)),
+                     grains.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return grains;
+}
+
+class DustDrawing : public MatchTest {};
+
+TEST_F(DustDrawing, OnlyGrainsNearTheCameraReachTheRasteriser) {
+  if (!GLEW_ARB_pipeline_statistics_query) GTEST_SKIP() << "no pipeline statistics on this GL";
+  Game* game = Game::instance();
+  game->getShip1()->setModelMatrix(facing({-60, -60, -50}, {1, 1, 1}));
+  Camera* camera = game->getCamera1();
+  camera->updateFrustum();
+  SpaceDust* dust = game->getSpaceDust();
+
+  game->getRenderer()->beginCamera(camera);
+  Shader* program = game->getShaderManager()->get(program::SpaceDust);
+  program->setFramebufferSize(kViewWidth, kViewHeight);
+  const GLuint64 drawn = rasterisedPrimitives([&] { game->getRenderer()->drawObject(dust); });
+
+  const std::vector<ParticleVertex> grains = dustRecords(dust);
+  const glm::mat4 viewProjection = camera->getViewProjection();
+  // Every grain a player sees clearly goes through; nothing beyond the fade.
+  const size_t clear = grainsInView(grains, viewProjection, 2.0f, 30.0f);
+  EXPECT_GT(clear, 100u);
+  EXPECT_GE(drawn, clear);
+  EXPECT_LE(drawn, grainsInView(grains, viewProjection, 0.0f, 60.0f));
+  EXPECT_LT(drawn, grains.size() / 40) << "of " << grains.size();
+}
+
+// Dust records of one grain each in a vertex array of their own.
+class Grains {
+ public:
+  explicit Grains(const std::vector<glm::vec3>& positions) : count(static_cast<GLsizei>(positions.size())) {
+    std::vector<ParticleVertex> records(positions.size());
+    for (size_t i = 0; i < positions.size(); ++i) {
+      records[i].position = glm::vec4(positions[i], 1.0f);
+      records[i].color = glm::vec4(0.8f, 0.8f, 0.8f, 0.7f);
+      records[i].normal = glm::vec3(0.5f, -0.5f, 0.2f);
+      records[i].texCoord = glm::vec4(5.0f, 0.5f, 0.0f, 0.0f);
+    }
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(records.size() * sizeof(ParticleVertex)), records.data(),
+                 GL_STATIC_DRAW);
+    setParticleVertexLayout();
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+  }
+  ~Grains() {
+    glDeleteVertexArrays(1, &vertexArray);
+    glDeleteBuffers(1, &buffer);
+  }
+  Grains(const Grains&) = delete;
+  Grains& operator=(const Grains&) = delete;
+
+  // Draws the grains with the dust program in its drawing mode and the
+  // dust's texture, into a view of the given size seen from the origin
+  // along +y.
+  Picture draw(int width, int height) const {
+    Canvas canvas(width, height);
+    Shader* program = Game::instance()->getShaderManager()->get(program::SpaceDust);
+    program->setShaderModeSwitch(1);
+    program->setFramebufferSize(width, height);
+    program->setMatrices(glm::mat4(1.0f), looking(glm::vec3(0.0f), glm::vec3(0, 1, 0), width, height));
+    program->bindColorMaps(Game::instance()->getSpaceDust()->getMesh()->getTextures());
+    const EffectBlending blending;
+    glBindVertexArray(vertexArray);
+    program->enableAttribArrays();
+    glDrawArrays(GL_POINTS, 0, count);
+    program->disableAttribArrays();
+    glBindVertexArray(0);
+    return canvas.read();
+  }
+
+ private:
+  GLsizei count;
+  GLuint vertexArray = 0;
+  GLuint buffer = 0;
+};
+
+// One grain straight ahead of the camera.
+Picture grainAt(float depth) { return Grains({{0.0f, depth, 0.0f}}).draw(kViewWidth, kViewHeight); }
+
+struct GrainCase {
+  const char* name;
+  float depth;
+  bool seen;
+};
+
+void PrintTo(const GrainCase& c, std::ostream* out) { *out << c.name; }
+
+class DustGrain : public MatchTest, public testing::WithParamInterface<GrainCase> {};
+
+TEST_P(DustGrain, ShowsOnlyWithinTheFadeDistance) {
+  const Picture picture = grainAt(GetParam().depth);
+  if (GetParam().seen) {
+    EXPECT_GT(picture.litPixels(), 0);
+    // Small and see-through: it never hides what lies behind it.
+    EXPECT_LE(picture.litPixels(), 64);
+    EXPECT_LT(picture.brightest(), 200);
+  } else {
+    EXPECT_EQ(picture.litPixels(), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, DustGrain,
+                         testing::Values(GrainCase{"AtTheLens", 0.2f, false}, GrainCase{"Close", 3.0f, true},
+                                         GrainCase{"Near", 10.0f, true}, GrainCase{"Middle", 25.0f, true},
+                                         GrainCase{"Far", 40.0f, true}, GrainCase{"BeyondTheFade", 55.0f, false},
+                                         GrainCase{"AcrossTheArena", 150.0f, false}),
+                         [](const testing::TestParamInfo<GrainCase>& info) { return std::string(info.param.name); });
+
+TEST_F(DustDrawing, GrainsShineBrighterTheCloserTheyAre) {
+  double previous = grainAt(3.0f).light();
+  for (float depth : {10.0f, 20.0f, 30.0f, 40.0f}) {
+    const double light = grainAt(depth).light();
+    EXPECT_LT(light, previous) << "at depth " << depth;
+    previous = light;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Exhaust jets
+
+// Warm light: red well above blue, as fire is.
+bool isFire(const uint8_t* pixel) { return pixel[0] > 60 && pixel[0] > pixel[2] + 40; }
+
+// Fire light in the columns [x0, x1) of a picture.
+double fireLight(const Picture& picture, int x0, int x1) {
+  double sum = 0.0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = std::max(x0, 0); x < std::min(x1, picture.width); ++x)
+      if (isFire(picture.at(x, y))) sum += picture.brightness(x, y);
+  return sum;
+}
+
+class JetDrawing : public MatchTest {};
+
+TEST_F(JetDrawing, GlowsAndTrailsBehindTheEngine) {
+  SteerableObject owner(kNoMesh, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true);
+  owner.setCruiseSpeed(7.0f);
+  OffGasBeam jet;
+  jet.setOwner(&owner, 0.0f, 0.0f, 0.0f);
+  // One second of flight along +y at 12 frames a second.
+  const float dt = 1.0f / 12.0f;
+  for (int frame = 0; frame < 12; ++frame) {
+    owner.setPosition(owner.getPosition() + owner.getFlightVector() * dt);
+    jet.update(dt);
+  }
+  ASSERT_GT(jet.getParticleCount(), 10u);
+
+  // Seen from the side, with the flight pointing to the right.
+  constexpr int kWidth = 300;
+  constexpr int kHeight = 200;
+  const glm::vec3 engine = jet.getEmitter();
+  const glm::mat4 viewProjection = looking(engine + glm::vec3(10, 0, 0), engine, kWidth, kHeight);
+  Canvas canvas(kWidth, kHeight);
+  drawEffect(&jet, program::OffGas, viewProjection, kWidth, kHeight);
+  const Picture picture = canvas.read();
+
+  const int nozzle = static_cast<int>(projected(viewProjection, engine, kWidth, kHeight).x);
+  const int unit = nozzle - static_cast<int>(projected(viewProjection, engine - glm::vec3(0, 1, 0), kWidth, kHeight).x);
+  const double behind = fireLight(picture, 0, nozzle - unit / 2);
+  const double ahead = fireLight(picture, nozzle + unit, kWidth);
+  EXPECT_GT(behind, 1000.0);
+  EXPECT_LT(ahead, behind * 0.05);
+  // A trail at least two units long, white-hot at the nozzle.
+  EXPECT_GT(fireLight(picture, 0, nozzle - 2 * unit), 0.0);
+  EXPECT_GT(picture.brightest(), 200);
+}
+
+TEST_F(JetDrawing, EmittersAloneReachNoRasteriser) {
+  if (!GLEW_ARB_pipeline_statistics_query) GTEST_SKIP() << "no pipeline statistics on this GL";
+  OffGasBeam jet;
+  DeadShip wreck(Game::instance()->getShip1());
+  const glm::mat4 viewProjection = looking(jet.getEmitter() - glm::vec3(0, 5, 0), jet.getEmitter(), 100, 100);
+  Canvas canvas(100, 100);
+  EXPECT_EQ(jet.getParticleCount(), 10u);
+  EXPECT_EQ(rasterisedPrimitives([&] { drawEffect(&jet, program::OffGas, viewProjection, 100, 100); }), 0u);
+  EXPECT_EQ(rasterisedPrimitives([&] { drawEffect(&wreck, program::Explosion, viewProjection, 100, 100); }), 0u);
+}
+
+// ---------------------------------------------------------------------------
+// Explosions
+
+// The light-weighted centre of a picture and the light's spread around it.
+struct LightSpread {
+  glm::vec2 centre{0.0f};
+  float radius = 0.0f;
+};
+
+LightSpread spreadOf(const Picture& picture) {
+  double total = 0.0;
+  glm::dvec2 sum(0.0);
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const double b = picture.brightness(x, y);
+      total += b;
+      sum += b * glm::dvec2(x + 0.5, y + 0.5);
+    }
+  LightSpread spread;
+  if (total == 0.0) return spread;
+  const glm::dvec2 centre = sum / total;
+  double squares = 0.0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const glm::dvec2 d = glm::dvec2(x + 0.5, y + 0.5) - centre;
+      squares += picture.brightness(x, y) * glm::dot(d, d);
+    }
+  spread.centre = glm::vec2(centre);
+  spread.radius = static_cast<float>(std::sqrt(squares / total));
+  return spread;
+}
+
+// A wreck left by player 2's ship, watched from 30 units behind its flight.
+class WreckExplosion : public MatchTest {
+ protected:
+  static constexpr int kSize = 200;
+
+  WreckExplosion() {
+    Ship* ship = Game::instance()->getShip2();
+    ship->setModelMatrix(facing(kWreckPosition, {0, 1, 0}));
+    wreck = std::make_unique<DeadShip>(ship);
+  }
+
+  // Steps the wreck on in tenths of a second until it is seconds old.
+  void ageTo(float seconds) {
+    while (wreck->getAge() < seconds - 0.05f) wreck->update(0.1f);
+  }
+
+  Picture look() const {
+    Canvas canvas(kSize, kSize);
+    drawEffect(wreck.get(), program::Explosion, viewProjection, kSize, kSize);
+    return canvas.read();
+  }
+
+  const glm::vec3 kWreckPosition{-30.0f, -40.0f, 20.0f};
+  const glm::mat4 viewProjection = looking(kWreckPosition - glm::vec3(0, 30, 0), kWreckPosition, kSize, kSize);
+  std::unique_ptr<DeadShip> wreck;
+};
+
+TEST_F(WreckExplosion, FlashesAtTheWreckThenSpreadsAndFades) {
+  const glm::vec2 wreckOnScreen = projected(viewProjection, kWreckPosition, kSize, kSize);
+  ageTo(0.1f);
+  const Picture flash = look();
+  EXPECT_GT(flash.brightness(static_cast<int>(wreckOnScreen.x), static_cast<int>(wreckOnScreen.y)), 180);
+
+  ageTo(0.5f);
+  const Picture fireball = look();
+  const LightSpread early = spreadOf(fireball);
+  EXPECT_LT(glm::distance(early.centre, wreckOnScreen), kSize * 0.05f);
+  EXPECT_GT(fireLight(fireball, 0, kSize), 0.8 * fireball.light()) << "the fireball burns orange";
+
+  ageTo(1.5f);
+  const Picture burning = look();
+  EXPECT_GT(spreadOf(burning).radius, early.radius * 1.3f);
+
+  ageTo(3.0f);
+  EXPECT_LT(look().light(), 0.5 * burning.light());
+}
+
+TEST_F(WreckExplosion, IsGoneAfterFiveSeconds) {
+  ageTo(5.0f);
+  EXPECT_FALSE(wreck->isAlive());
+  EXPECT_EQ(wreck->getParticleCount(), 0u);
+  EXPECT_EQ(look().litPixels(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Lens flare and bloom
+
+// Player 1's ship at a fixed place, turned off the direction of the sun by
+// the given angles (degrees) sideways and down.
+void turnFromTheSun(float sideways, float down) {
+  Game* game = Game::instance();
+  const glm::vec3 place(0.0f, -60.0f, -20.0f);
+  const glm::vec3 toSun = glm::normalize(game->getSun()->getPosition() - place);
+  const glm::vec3 side = glm::normalize(glm::cross(toSun, glm::vec3(0, 0, 1)));
+  const glm::vec3 up = glm::cross(side, toSun);
+  const float s = glm::radians(sideways);
+  const float d = glm::radians(down);
+  const glm::vec3 heading = std::cos(d) * (std::cos(s) * toSun + std::sin(s) * side) - std::sin(d) * up;
+  game->getShip1()->setModelMatrix(facing(place, heading));
+}
+
+// How b differs from a: the most any channel got darker, and the light
+// added per channel on average.
+struct Change {
+  int darkened = 0;
+  double meanAdded = 0.0;
+};
+
+Change changeBetween(const Picture& a, const Picture& b) {
+  Change change;
+  double added = 0.0;
+  for (size_t i = 0; i < a.rgb.size(); ++i) {
+    const int d = b.rgb[i] - a.rgb[i];
+    change.darkened = std::max(change.darkened, -d);
+    added += d;
+  }
+  change.meanAdded = added / static_cast<double>(a.rgb.size());
+  return change;
+}
+
+// Mean brightness of a picture between two radii around a point.
+double ringBrightness(const Picture& picture, const glm::vec2& centre, float inner, float outer) {
+  double sum = 0.0;
+  int count = 0;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x) {
+      const float r = glm::distance(glm::vec2(x + 0.5f, y + 0.5f), centre);
+      if (r < inner || r >= outer) continue;
+      sum += picture.brightness(x, y);
+      ++count;
+    }
+  return count ? sum / count : 0.0;
+}
+
+struct SunCase {
+  const char* name;
+  float sideways;
+  float down;
+  bool sunSeen;
+};
+
+void PrintTo(const SunCase& c, std::ostream* out) { *out << c.name; }
+
+class SunView : public MatchTest, public testing::WithParamInterface<SunCase> {};
+
+TEST_P(SunView, FlareSpritesAddLightOnlyWhenTheSunIsSeen) {
+  Renderer* renderer = Game::instance()->getRenderer();
+  ASSERT_TRUE(renderer->isLensFlaresEnabled());
+  turnFromTheSun(GetParam().sideways, GetParam().down);
+  const Picture withFlare = drawFirstView();
+  const float visibility = renderer->getLightVisibility();
+  const float intensity = renderer->getFlareIntensity();
+  renderer->toggleLensFlares();
+  const Picture withoutFlare = drawFirstView();
+  renderer->toggleLensFlares();
+
+  const Change change = changeBetween(withoutFlare, withFlare);
+  if (GetParam().sunSeen) {
+    EXPECT_GT(visibility, 0.5f);
+    EXPECT_GT(intensity, 0.0f);
+    EXPECT_LE(change.darkened, 2);
+    EXPECT_GT(change.meanAdded, 0.2);
+  } else {
+    EXPECT_EQ(visibility, 0.0f);
+    EXPECT_EQ(intensity, 0.0f);
+    EXPECT_EQ(change.darkened, 0);
+    EXPECT_EQ(change.meanAdded, 0.0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Headings, SunView,
+                         testing::Values(SunCase{"SunAboveTheShip", 0.0f, 12.0f, true},
+                                         SunCase{"SunOffToTheSide", 20.0f, 10.0f, true},
+                                         SunCase{"SunBehind", 180.0f, 0.0f, false}),
+                         [](const testing::TestParamInfo<SunCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SunView, BloomOnlyAddsAGlowAroundBrightParts) {
+  Game* game = Game::instance();
+  Renderer* renderer = game->getRenderer();
+  ASSERT_TRUE(renderer->isBloomEnabled());
+  turnFromTheSun(20.0f, 10.0f);
+  const Picture withBloom = drawFirstView();
+  renderer->toggleBloom();
+  const Picture withoutBloom = drawFirstView();
+  renderer->toggleBloom();
+
+  const glm::vec2 sun = projected(game->getCamera1()->getViewProjection(), game->getSun()->getPosition(), kViewWidth,
+                                  kViewHeight);
+  ASSERT_GT(sun.x, 60.0f);
+  ASSERT_LT(sun.x, kViewWidth - 60.0f);
+  const Change change = changeBetween(withoutBloom, withBloom);
+  EXPECT_LE(change.darkened, 2);
+  EXPECT_GT(change.meanAdded, 1.0);
+  EXPECT_LT(change.meanAdded, 25.0) << "the view itself stays";
+  const double nearGlow = ringBrightness(withBloom, sun, 20, 40) - ringBrightness(withoutBloom, sun, 20, 40);
+  const double farGlow = ringBrightness(withBloom, sun, 150, 200) - ringBrightness(withoutBloom, sun, 150, 200);
+  EXPECT_GT(nearGlow, 10.0);
+  EXPECT_GT(nearGlow, 2.0 * farGlow);
+}
+
+}  // namespace
