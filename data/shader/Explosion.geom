@@ -82,9 +82,9 @@ void writeRecord(vec4 texCoords, vec4 color, vec3 normal, vec4 position) {
 
 // Colour and opacity of a kind at a share of its life.
 vec4 colorAt(float kind, float life) {
-  if (kind == flash) return vec4(1.0, 0.95, 0.8, 1.0 - life);
+  if (kind == flash) return vec4(1.0, 0.95, 0.8, 1.0 - life * life);
   if (kind == spark) return vec4(mix(vec3(1.0, 0.95, 0.7), vec3(1.0, 0.45, 0.1), life), 1.0 - life);
-  if (kind == smoke) return vec4(0.2, 0.18, 0.17, 0.5 * smoothstep(0.0, 0.15, life) * (1.0 - life));
+  if (kind == smoke) return vec4(0.2, 0.18, 0.17, 0.5 * mix(0.1, 1.0, smoothstep(0.0, 0.15, life)) * (1.0 - life));
   vec3 flame = mix(vec3(1.0, 0.95, 0.75), vec3(1.0, 0.55, 0.12), smoothstep(0.0, 0.25, life));
   flame = mix(flame, vec3(0.65, 0.14, 0.05), smoothstep(0.25, 0.6, life));
   flame = mix(flame, vec3(0.16, 0.14, 0.13), smoothstep(0.6, 1.0, life));
@@ -145,11 +145,12 @@ void emit(vec3 emitterOffset, vec3 emitterDirection) {
   int due = int(sinceEmission / interval);
   int opening = age == 0.0 ? openingBurst : 0;
   int count = min(due + opening, maxEmissionsPerStep);
+  float newest = mod(sinceEmission, interval);
   for (int k = 0; k < count; ++k) {
-    float sinceBirth = k < opening ? time : clamp(sinceEmission - float(k - opening + 1) * interval, 0.0, time);
+    float sinceBirth = k < opening ? time : min(newest + float(k - opening) * interval, time);
     release(k, age + time - sinceBirth, sinceBirth, emitterOffset, emitterDirection);
   }
-  emitter.x = mod(sinceEmission, interval);
+  emitter.x = newest;
   emitter.w = age + time;
   writeRecord(emitter, particleColor[0], emitterDirection, particlePosition[0]);
 }

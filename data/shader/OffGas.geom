@@ -11,8 +11,8 @@
 // (world position of a particle, offset of an emitter from the engine).
 
 layout(points) in;
-// One record passed on plus up to four new particles.
-layout(points, max_vertices = 5) out;
+// One record passed on plus up to twelve new particles.
+layout(points, max_vertices = 13) out;
 
 in vec4 particleTexCoords[];
 in vec4 particleColor[];
@@ -35,7 +35,10 @@ out vec3 transformFeedbackNormal;
 out vec4 transformFeedbackPosition;
 out vec4 spriteColor;
 
-const int maxEmissionsPerStep = 4;
+// Each emitter releases two particles per emission interval, 40 a second;
+// twelve a step keep up down to a little over three frames a second.
+const float releasesPerInterval = 2.0;
+const int maxEmissionsPerStep = 12;
 // Share of the ship's velocity the gas keeps; the rest, and the exhaust
 // speed, carry it backwards out of the engine.
 const float inheritedVelocity = 0.5;
@@ -48,6 +51,8 @@ const float longestLife = 0.6;
 const float nozzleSize = 0.45;
 const float tailShare = 0.3;
 const float largestPoint = 64.0;
+// The physics moves a ship by at most seven steps of 1/60 s a frame.
+const float longestShipMove = 7.0 / 60.0;
 // Outside the clip volume on every axis.
 const vec4 culled = vec4(2.0, 2.0, 2.0, 1.0);
 
@@ -86,31 +91,39 @@ vec3 flightDirection() {
   return speed > 0.001 ? shipFlightVector / speed : vec3(0.0);
 }
 
-// Releases the particles due since the last step. Each is placed where it
-// has got to since its release, seen from the engine, which moved on with
-// the ship meanwhile.
+// Time between two releases of one emitter.
+float releaseInterval() {
+  return timeBetweenGeneratingVertices / releasesPerInterval;
+}
+
+// Releases the particles due since the last step, the newest first when
+// there are more than a step may write. Each is placed where it has got to
+// by the end of the step, when the engine, which released it from further
+// back, has moved on with the ship (the physics steps the ship after this).
 void emit(vec4 emitter, vec3 emitterOffset, vec3 emitterDirection) {
+  float interval = releaseInterval();
   float sinceEmission = emitter.x + time;
-  int due = min(int(sinceEmission / timeBetweenGeneratingVertices), maxEmissionsPerStep);
+  float newest = mod(sinceEmission, interval);
+  int due = min(int(sinceEmission / interval), maxEmissionsPerStep);
   vec3 exhaust = shipFlightVector * inheritedVelocity - flightDirection() * exhaustSpeed;
   for (int k = 0; k < due; ++k) {
     vec3 seed = emitterDirection + randomNumber.xyz * 17.0 + float(k) * 3.1;
     vec3 velocity = exhaust + randomDirection(seed) * spreadSpeed;
-    float sinceBirth = clamp(sinceEmission - float(k + 1) * timeBetweenGeneratingVertices, 0.0, time);
-    vec3 position = shipPosition + emitterOffset + (velocity - shipFlightVector) * sinceBirth;
+    float sinceBirth = min(newest + float(k) * interval, time);
+    vec3 releasedAt = shipPosition + emitterOffset + shipFlightVector * (min(time, longestShipMove) - sinceBirth);
     float life = mix(shortestLife, longestLife, hash(seed.zxy + randomNumber.w));
     writeRecord(vec4(sinceBirth, 1.0, hash(seed.yxz), life), colorAt(sinceBirth / life), velocity,
-                vec4(position, 1.0));
+                vec4(releasedAt + velocity * sinceBirth, 1.0));
   }
-  emitter.x = sinceEmission - float(due) * timeBetweenGeneratingVertices;
+  emitter.x = newest;
   writeRecord(emitter, particleColor[0], emitterDirection, particlePosition[0]);
 }
 
-// The first step spreads the emitters over one emission interval, so that
+// The first step spreads the emitters over one release interval, so that
 // they take turns.
 vec4 phased(vec4 emitter, vec3 emitterDirection) {
   if (emitter.w == 0.0) {
-    emitter.x = hash(emitterDirection) * timeBetweenGeneratingVertices;
+    emitter.x = hash(emitterDirection) * releaseInterval();
     emitter.w = 1.0;
   }
   return emitter;

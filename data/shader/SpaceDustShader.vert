@@ -30,8 +30,8 @@ const float grainSize = 0.15;
 // strength up to fadeStart and are gone at fadeEnd.
 const float nearFadeStart = 0.5;
 const float nearFadeEnd = 2.0;
-const float fadeStart = 10.0;
-const float fadeEnd = 45.0;
+const float fadeStart = 20.0;
+const float fadeEnd = 50.0;
 // Point sizes in pixels; a grain smaller than the smallest point is drawn
 // at that size with its brightness spread over it.
 const float smallestPoint = 1.5;

@@ -75,6 +75,9 @@ void SoundManager::startAudio() {
 // Starts SDL's audio and opens the device its current driver offers. On
 // failure audio is stopped again and reason tells why.
 bool SoundManager::openDevice(std::string& reason) {
+  // SDL would otherwise take over SIGINT and SIGTERM and turn them into quit
+  // events that this game never reads, so the game could not be ended.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
     reason = SDL_GetError();
     return false;

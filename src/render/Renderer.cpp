@@ -212,7 +212,7 @@ bool Renderer::queryLightVisibility() {
     lightVisibility = 0.0f;
     return false;
   }
-  lightVisibility = std::min(static_cast<float>(samples) / kFullySeenSunSamples, 1.0f);
+  lightVisibility = sunVisibility(samples);
   lensFlare->setCamera(currentCamera);
   lensFlare->updatePlacement();
   flareIntensity = lightVisibility * lensFlare->getBrightness();
@@ -303,6 +303,10 @@ void Renderer::toggleFrustumCulling() { toggle(frustumCullingEnabled, "Switched 
 void Renderer::toggleVSync() {
   toggle(vsyncEnabled, "Switched VSync ");
   glfwSwapInterval(vsyncEnabled ? 1 : 0);
+}
+
+float sunVisibility(unsigned samples) {
+  return std::min(static_cast<float>(samples) / kFullySeenSunSamples, 1.0f);
 }
 
 void onWindowResized(int width, int height) { Game::instance()->getRenderer()->resize(width, height); }

@@ -90,5 +90,9 @@ class Renderer {
   bool vsyncEnabled = false;
 };
 
+// Share of the sun a view sees, from the samples of it that passed the
+// depth test: 11000 or more count as all of it.
+float sunVisibility(unsigned samples);
+
 // The window-size callback.
 void onWindowResized(int width, int height);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <regex>
 
 namespace {
@@ -57,6 +59,22 @@ TEST(Window, NoDisplayIsReportedWithExitCodeOne) {
   const std::string message = "Could not create window\n";
   ASSERT_GE(errors.size(), message.size()) << errors;
   EXPECT_EQ(errors.substr(errors.size() - message.size()), message);
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts and the desktop end programs with SIGTERM; the game must go.
+TEST(Window, TerminationSignalEndsTheGame) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForWindow()) << game.standardError();
+  ASSERT_TRUE(game.waitForOutput("resized: 800/600\n", 3));
+  kill(game.pid(), SIGTERM);
+  const Exit exit = game.waitForExit(std::chrono::seconds(20));
+  ASSERT_TRUE(exit.finished) << "the game ignored SIGTERM";
+  EXPECT_TRUE(exit.signalled);
+  EXPECT_EQ(exit.signal, SIGTERM);
 }
 
 }  // namespace

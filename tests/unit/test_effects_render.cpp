@@ -269,6 +269,7 @@ class Grains {
 // One grain straight ahead of the camera.
 Picture grainAt(float depth) { return Grains({{0.0f, depth, 0.0f}}).draw(kViewWidth, kViewHeight); }
 
+// A grain at a view depth, and whether a player may see it there.
 struct GrainCase {
   const char* name;
   float depth;
@@ -329,11 +330,12 @@ TEST_F(JetDrawing, GlowsAndTrailsBehindTheEngine) {
   owner.setCruiseSpeed(7.0f);
   OffGasBeam jet;
   jet.setOwner(&owner, 0.0f, 0.0f, 0.0f);
-  // One second of flight along +y at 12 frames a second.
+  // One second of flight along +y at 12 frames a second; as in the match,
+  // the jet steps before the ship moves on.
   const float dt = 1.0f / 12.0f;
   for (int frame = 0; frame < 12; ++frame) {
-    owner.setPosition(owner.getPosition() + owner.getFlightVector() * dt);
     jet.update(dt);
+    owner.setPosition(owner.getPosition() + owner.getFlightVector() * dt);
   }
   ASSERT_GT(jet.getParticleCount(), 10u);
 
@@ -377,6 +379,7 @@ struct LightSpread {
   float radius = 0.0f;
 };
 
+// Where a picture's light sits and how far it reaches.
 LightSpread spreadOf(const Picture& picture) {
   double total = 0.0;
   glm::dvec2 sum(0.0);
@@ -504,6 +507,8 @@ double ringBrightness(const Picture& picture, const glm::vec2& centre, float inn
   return count ? sum / count : 0.0;
 }
 
+// A heading of player 1's ship relative to the sun, and whether the sun is
+// then in view.
 struct SunCase {
   const char* name;
   float sideways;

@@ -1,0 +1,193 @@
+#include "support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+
+constexpr int kHalf = 400;
+
+// A rectangle of the window, y counted from the top; x1, y1 excluded.
+struct Region {
+  int x0, y0, x1, y1;
+};
+
+// The part of each view between the heads-up display's two rows.
+constexpr std::array<Region, 2> kViews{{{0, 60, kHalf, 530}, {kHalf, 60, 2 * kHalf, 530}}};
+// Where the player's own ship and its engines sit in its view, and what
+// streams out behind them, seen from the chase camera.
+constexpr std::array<Region, 2> kBehindOwnShip{{{60, 300, 340, 460}, {kHalf + 60, 300, kHalf + 340, 460}}};
+
+// For failure messages.
+const char* viewName(size_t view) { return view == 0 ? "left view" : "right view"; }
+
+// Takes screenshots for up to ten seconds until one passes the check; returns
+// the last one taken.
+Image waitFor(GameProcess& game, const std::function<bool(const Image&)>& check, const std::string& name) {
+  const auto deadline = Clock::now() + seconds(10);
+  Image shot = game.screenshot(name);
+  while (!check(shot) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(200));
+    shot = game.screenshot(name);
+  }
+  return shot;
+}
+
+// How many pixels of a region pass a test.
+int countPixels(const Image& shot, const Region& r, const std::function<bool(const uint8_t*)>& test) {
+  int count = 0;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x) count += test(shot.at(x, y));
+  return count;
+}
+
+// Mean of the three channels.
+int brightness(const uint8_t* p) { return (p[0] + p[1] + p[2]) / 3; }
+
+// Whether a pixel changed between two screenshots.
+bool changedAt(const Image& a, const Image& b, int x, int y) {
+  const uint8_t* p = a.at(x, y);
+  const uint8_t* q = b.at(x, y);
+  return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+}
+
+// Whether any pixel of a region changed.
+bool anyChangeIn(const Image& a, const Image& b, const Region& r) {
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x)
+      if (changedAt(a, b, x, y)) return true;
+  return false;
+}
+
+// Waits until both views differ from before.
+Image waitForChange(GameProcess& game, const Image& before, const std::string& name) {
+  return waitFor(
+      game, [&](const Image& shot) { return anyChangeIn(before, shot, kViews[0]) && anyChangeIn(before, shot, kViews[1]); },
+      name);
+}
+
+// Pauses the match and returns a picture once two in a row, taken a few
+// frames apart, are the same: the match stands still, though frames are
+// still drawn.
+Image freeze(GameProcess& game, const std::string& name) {
+  game.tap("Pause");
+  const auto deadline = Clock::now() + seconds(10);
+  Image previous = game.screenshot(name);
+  while (true) {
+    std::this_thread::sleep_for(milliseconds(500));
+    Image shot = game.screenshot(name);
+    const bool still = !anyChangeIn(previous, shot, kViews[0]) && !anyChangeIn(previous, shot, kViews[1]);
+    if (still || Clock::now() > deadline) return shot;
+    previous = shot;
+  }
+}
+
+// The middle value of the pixels' brightness on a square ring around (x, y).
+int surroundings(const Image& shot, int x, int y, int radius) {
+  std::array<int, 8> ring{};
+  size_t i = 0;
+  for (int dy : {-radius, 0, radius})
+    for (int dx : {-radius, 0, radius})
+      if (dx || dy) ring[i++] = brightness(shot.at(x + dx, y + dy));
+  std::nth_element(ring.begin(), ring.begin() + 4, ring.end());
+  return ring[4];
+}
+
+// Ends the game as a player does and checks that it ended cleanly.
+void endWithEscape(GameProcess& game) {
+  game.tap("Escape");
+  const Exit exit = game.waitForExit(seconds(20));
+  ASSERT_TRUE(exit.finished);
+  EXPECT_FALSE(exit.signalled) << "signal " << exit.signal;
+  EXPECT_EQ(exit.code, 0) << game.standardError();
+}
+
+// Paused, the picture stands still. Switching transparency off then changes
+// nothing but how the dust is blended (at the start there are no jets,
+// wrecks or rockets to draw), so the pixels that change are the dust's own.
+// Drawn blended, as in play, those pixels stand out from their surroundings:
+// the players see the dust, small and faint.
+TEST(Effects, DustSpecksShowInBothViews) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+  const Image blended = freeze(game, "dust-blended");
+  game.tap("F9");
+  const Image opaque = waitForChange(game, blended, "dust-opaque");
+
+  for (size_t view = 0; view < kViews.size(); ++view) {
+    SCOPED_TRACE(viewName(view));
+    const Region& r = kViews[view];
+    int dust = 0;
+    int seen = 0;
+    for (int y = r.y0 + 8; y < r.y1 - 8; ++y)
+      for (int x = r.x0 + 8; x < r.x1 - 8; ++x) {
+        if (!changedAt(blended, opaque, x, y)) continue;
+        ++dust;
+        seen += brightness(blended.at(x, y)) >= surroundings(blended, x, y, 6) + 8;
+      }
+    const int area = (r.x1 - r.x0) * (r.y1 - r.y0);
+    EXPECT_GT(dust, 300);
+    EXPECT_LT(dust, area / 20) << "dust covers the view";
+    EXPECT_GT(seen, 100) << "of " << dust;
+  }
+  endWithEscape(game);
+}
+
+// Orange to yellow fire light, brighter than anything else around the ship.
+bool isFlame(const uint8_t* p) { return p[0] >= 200 && p[1] >= 80 && p[2] < p[1] && p[0] - p[2] >= 100; }
+
+TEST(Effects, JetsFlameBehindEachPlayersShip) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+  const Image before = game.screenshot("jets-off");
+  std::array<int, 2> flamesBefore{};
+  for (size_t view = 0; view < kViews.size(); ++view) flamesBefore[view] = countPixels(before, kBehindOwnShip[view], isFlame);
+
+  game.tap("n");
+  const auto burning = [&](const Image& shot) {
+    for (size_t view = 0; view < kViews.size(); ++view)
+      if (countPixels(shot, kBehindOwnShip[view], isFlame) < flamesBefore[view] + 300) return false;
+    return true;
+  };
+  const Image after = waitFor(game, burning, "jets-on");
+  for (size_t view = 0; view < kViews.size(); ++view) {
+    SCOPED_TRACE(viewName(view));
+    EXPECT_GE(countPixels(after, kBehindOwnShip[view], isFlame), flamesBefore[view] + 300);
+  }
+  endWithEscape(game);
+}
+
+// The physics world's wire shapes: white around moving ships.
+bool isWhiteLine(const uint8_t* p) {
+  const int low = std::min({p[0], p[1], p[2]});
+  const int high = std::max({p[0], p[1], p[2]});
+  return low >= 170 && high - low <= 40;
+}
+
+TEST(Effects, PhysicsDebugDrawingOutlinesTheShips) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+  const Image plain = freeze(game, "debug-off");
+  game.tap("F10");
+  const Image outlined = waitForChange(game, plain, "debug-on");
+  for (size_t view = 0; view < kViews.size(); ++view) {
+    SCOPED_TRACE(viewName(view));
+    const int added =
+        countPixels(outlined, kBehindOwnShip[view], isWhiteLine) - countPixels(plain, kBehindOwnShip[view], isWhiteLine);
+    EXPECT_GT(added, 80);
+  }
+  endWithEscape(game);
+}
+
+}  // namespace
