@@ -104,15 +104,6 @@ int surroundings(const Image& shot, int x, int y, int radius) {
   return ring[4];
 }
 
-// Ends the game as a player does and checks that it ended cleanly.
-void endWithEscape(GameProcess& game) {
-  game.tap("Escape");
-  const Exit exit = game.waitForExit(seconds(20));
-  ASSERT_TRUE(exit.finished);
-  EXPECT_FALSE(exit.signalled) << "signal " << exit.signal;
-  EXPECT_EQ(exit.code, 0) << game.standardError();
-}
-
 // Paused, the picture stands still. Switching transparency off then changes
 // nothing but how the dust is blended (at the start there are no jets,
 // wrecks or rockets to draw), so the pixels that change are the dust's own.

@@ -16,14 +16,6 @@ constexpr int kHeight = 600;
 constexpr int kSceneTop = 60;
 constexpr int kSceneBottom = 530;
 
-void endWithEscape(GameProcess& game) {
-  game.tap("Escape");
-  const Exit exit = game.waitForExit(seconds(20));
-  ASSERT_TRUE(exit.finished);
-  EXPECT_FALSE(exit.signalled) << "signal " << exit.signal;
-  EXPECT_EQ(exit.code, 0) << game.standardError();
-}
-
 TEST(Match, BothViewsShowTheSkyTheGridAndTheirOwnScene) {
   GameProcess game;
   ASSERT_TRUE(game.waitForStart()) << game.standardError();

@@ -98,14 +98,6 @@ Image freeze(GameProcess& game, const std::string& name) {
   return game.screenshot(name + "-frozen");
 }
 
-void endWithEscape(GameProcess& game) {
-  game.tap("Escape");
-  const Exit exit = game.waitForExit(seconds(20));
-  ASSERT_TRUE(exit.finished);
-  EXPECT_FALSE(exit.signalled) << "signal " << exit.signal;
-  EXPECT_EQ(exit.code, 0) << game.standardError();
-}
-
 TEST(Switches, EveryTapShowsItsMessage) {
   GameProcess game;
   ASSERT_TRUE(game.waitForStart()) << game.standardError();

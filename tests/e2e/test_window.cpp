@@ -11,13 +11,6 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-void expectCleanExit(GameProcess& game, int code) {
-  const Exit exit = game.waitForExit(seconds(20));
-  ASSERT_TRUE(exit.finished) << "the game did not end";
-  EXPECT_FALSE(exit.signalled) << "ended by signal " << exit.signal;
-  EXPECT_EQ(exit.code, code) << "stderr: " << game.standardError();
-}
-
 TEST(Window, StartUpReportsContextAndSizeThenEscapeEnds) {
   GameProcess game;
   ASSERT_TRUE(game.waitForWindow()) << game.standardError();

@@ -1,5 +1,7 @@
 #include "support/GameProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <signal.h>
@@ -270,6 +272,18 @@ Exit GameProcess::waitForExit(std::chrono::seconds timeout) {
     pause(50);
   }
   return exitState;
+}
+
+void expectCleanExit(GameProcess& game, int code) {
+  const Exit exit = game.waitForExit(std::chrono::seconds(20));
+  ASSERT_TRUE(exit.finished) << "the game did not end";
+  EXPECT_FALSE(exit.signalled) << "ended by signal " << exit.signal;
+  EXPECT_EQ(exit.code, code) << "stderr: " << game.standardError();
+}
+
+void endWithEscape(GameProcess& game) {
+  game.tap("Escape");
+  expectCleanExit(game, 0);
 }
 
 std::string GameProcess::standardOutput() const { return readFile(logDir + "/stdout.txt"); }

@@ -93,6 +93,11 @@ class GameProcess {
   Exit exitState;
 };
 
+// Expects the game to end by itself with code, not by a signal.
+void expectCleanExit(GameProcess& game, int code);
+// Ends the game as a player does and checks that it ended cleanly.
+void endWithEscape(GameProcess& game);
+
 // Runs a shell command and returns what it printed.
 std::string runCommand(const std::string& command);
 
