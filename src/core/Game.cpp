@@ -146,11 +146,9 @@ void Game::draw() {
   glfw2::swapBuffers();
 }
 
-// The name prefix of a camera's phases.
-std::string Game::viewPhase(const Camera* camera) const { return camera == m_camera1 ? "view1." : "view2."; }
 
 void Game::drawScene(Camera* camera) {
-  const std::string view = viewPhase(camera);
+  const char* view = viewPhase(camera->isFirstView());
   ProfiledPhase sky(view, "sky");
   Shader* program = m_shaderManager->get(program::Skybox);
   program->setCameraPosition(camera);
@@ -326,40 +324,40 @@ void Game::setFps(float fps) {
   if (m_hud) m_hud->setFps(fps);
 }
 
-void Game::toggle(bool& flag, const std::string& prefix) {
+void toggleSwitch(bool& flag, const std::string& prefix) {
   flag = !flag;
-  if (m_hud) m_hud->showMessage(prefix + (flag ? "on." : "off."));
+  if (Hud* hud = Game::instance()->getHud()) hud->showMessage(prefix + (flag ? "on." : "off."));
 }
 
-void Game::toggleEnvironmentMapping() { toggle(m_environmentMapping, "Switched environment mapping "); }
+void Game::toggleEnvironmentMapping() { toggleSwitch(m_environmentMapping, "Switched environment mapping "); }
 
 void Game::toggleWireFrame() {
-  toggle(m_wireFrame, "Switched wire frame ");
+  toggleSwitch(m_wireFrame, "Switched wire frame ");
   glPolygonMode(GL_FRONT_AND_BACK, m_wireFrame ? GL_LINE : GL_FILL);
 }
 
 void Game::toggleLinearFiltering() {
-  toggle(m_linearFiltering, "Switched Linear Filtering ");
+  toggleSwitch(m_linearFiltering, "Switched Linear Filtering ");
   applyTextureFiltering();
 }
 
 void Game::toggleMipMapping() {
-  toggle(m_mipMapping, "Switched MipMapping ");
+  toggleSwitch(m_mipMapping, "Switched MipMapping ");
   applyTextureFiltering();
 }
 
-void Game::toggleUnbufferedGeometry() { toggle(m_unbufferedGeometry, "Switched unbuffered geometry "); }
+void Game::toggleUnbufferedGeometry() { toggleSwitch(m_unbufferedGeometry, "Switched unbuffered geometry "); }
 
-void Game::toggleTransparency() { toggle(m_transparency, "Switched transparency "); }
+void Game::toggleTransparency() { toggleSwitch(m_transparency, "Switched transparency "); }
 
-void Game::toggleBulletDebugDrawing() { toggle(m_bulletDebugDrawing, "Switched bullet debug drawing "); }
+void Game::toggleBulletDebugDrawing() { toggleSwitch(m_bulletDebugDrawing, "Switched bullet debug drawing "); }
 
-void Game::togglePause() { toggle(m_paused, "Switched pause "); }
+void Game::togglePause() { toggleSwitch(m_paused, "Switched pause "); }
 
 void Game::toggleParticleJetStreams() {
   const bool on = !m_particleJetStreams;
   for (OffGasBeam* beam : m_shipBeams) beam->setEnabled(on);
-  toggle(m_particleJetStreams, "Switched Particle JetStreams ");
+  toggleSwitch(m_particleJetStreams, "Switched Particle JetStreams ");
 }
 
 void onKey(int pressed, int action) {

@@ -115,12 +115,9 @@ class Game {
   Game();
 
   void createPhysicsWorld();
-  std::string viewPhase(const Camera* camera) const;
   OffGasBeam* createShipBeam(Ship* ship, float x);
   void deleteExpiredShots();
   void deleteFinishedWrecks();
-  // Flips a switch and shows prefix + "on." or "off.".
-  void toggle(bool& flag, const std::string& prefix);
 
   // Registries; sets are ordered by pointer, so nothing relies on their order.
   std::set<Object*> m_objects;
@@ -175,6 +172,10 @@ class Game {
 
   unsigned int m_triangleCount = 0;
 };
+
+// Flips a runtime switch and confirms it in the message box: prefix + "on."
+// or "off.".
+void toggleSwitch(bool& flag, const std::string& prefix);
 
 // The key callback of the runtime switches.
 void onKey(int key, int action);

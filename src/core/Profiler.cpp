@@ -13,12 +13,11 @@ std::map<std::string, double> Profiler::takeFrame() {
   return taken;
 }
 
-ProfiledPhase::ProfiledPhase(const char* phase) : ProfiledPhase(std::string(), phase) {}
+ProfiledPhase::ProfiledPhase(const char* phase) : ProfiledPhase("", phase) {}
 
-ProfiledPhase::ProfiledPhase(const std::string& prefix, const char* phase)
-    : active(Profiler::instance().isEnabled()) {
+ProfiledPhase::ProfiledPhase(const char* prefix, const char* phase) : active(Profiler::instance().isEnabled()) {
   if (!active) return;
-  name = prefix + phase;
+  name = std::string(prefix) + phase;
   glFinish();
   start = std::chrono::steady_clock::now();
 }

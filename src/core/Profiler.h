@@ -22,11 +22,14 @@ class Profiler {
   std::map<std::string, double> frame;
 };
 
+// The name prefix of the phases of the left ("view1.") or right view.
+inline const char* viewPhase(bool firstView) { return firstView ? "view1." : "view2."; }
+
 // Adds the time from its construction to its end to a phase.
 class ProfiledPhase {
  public:
   explicit ProfiledPhase(const char* name);
-  ProfiledPhase(const std::string& prefix, const char* name);
+  ProfiledPhase(const char* prefix, const char* name);
   ~ProfiledPhase() { end(); }
   // Ends the phase before the end of its scope.
   void end();

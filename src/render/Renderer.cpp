@@ -49,12 +49,6 @@ void rememberWindowError(int, const char* description) { g_windowError = descrip
   std::exit(1);
 }
 
-// Flips a switch and confirms it to the players.
-void toggle(bool& flag, const std::string& prefix) {
-  flag = !flag;
-  if (Hud* hud = Game::instance()->getHud()) hud->showMessage(prefix + (flag ? "on." : "off."));
-}
-
 }  // namespace
 
 Renderer::Renderer() = default;
@@ -172,7 +166,7 @@ void Renderer::createLensFlare() {
 }
 
 void Renderer::postProcess() {
-  const std::string view = currentCamera->isFirstView() ? "view1." : "view2.";
+  const char* view = viewPhase(currentCamera->isFirstView());
   ProfiledPhase query(view, "sunQuery");
   const bool visible = queryLightVisibility();
   query.end();
@@ -294,14 +288,14 @@ void Renderer::present() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
 
-void Renderer::toggleBloom() { toggle(bloomEnabled, "Switched bloom effect "); }
+void Renderer::toggleBloom() { toggleSwitch(bloomEnabled, "Switched bloom effect "); }
 
-void Renderer::toggleLensFlares() { toggle(lensFlaresEnabled, "Switched lense flares effect "); }
+void Renderer::toggleLensFlares() { toggleSwitch(lensFlaresEnabled, "Switched lense flares effect "); }
 
-void Renderer::toggleFrustumCulling() { toggle(frustumCullingEnabled, "Switched Frustum Culling "); }
+void Renderer::toggleFrustumCulling() { toggleSwitch(frustumCullingEnabled, "Switched Frustum Culling "); }
 
 void Renderer::toggleVSync() {
-  toggle(vsyncEnabled, "Switched VSync ");
+  toggleSwitch(vsyncEnabled, "Switched VSync ");
   glfwSwapInterval(vsyncEnabled ? 1 : 0);
 }
 
