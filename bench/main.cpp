@@ -5,7 +5,8 @@
 //
 // Without --dt the game runs on its own clock, as when played; with it every
 // frame advances the match by the same time. Run it from build/bin like the
-// game.
+// game. Every other frame is profiled phase by phase; the frame times are
+// those of the frames in between, which run exactly as in the game.
 
 #include "FlightTape.h"
 
@@ -85,28 +86,37 @@ int main(int argc, char** argv) {
   game->init();
   MainLoop loop;
   FlightTape tape(kFramesPerWaypoint);
-  Profiler::instance().setEnabled(true);
 
   std::vector<double> frameTimes;
   std::map<std::string, std::vector<double>> phaseTimes;
   std::map<std::string, std::vector<double>> placeTimes;
   double startup = 0.0;
+  int framesRun = 0;
   double firstFrameMemory = 0.0;
   const double clockStart = glfwGetTime();
   for (int frame = 0; frame < options.frames; ++frame) {
     tape.apply(frame);
+    // The glFinish brackets of a profiled frame keep the rasteriser threads
+    // from overlapping with the next pass, so frame times come from the
+    // frames between the profiled ones.
+    const bool profiled = frame % 2 == 1;
+    Profiler::instance().setEnabled(profiled);
     const double now = options.dt > 0.0 ? clockStart + options.dt * (frame + 1) : glfwGetTime();
     const auto begin = Clock::now();
     const bool goOn = loop.runFrame(now);
     const auto finish = Clock::now();
+    ++framesRun;
     if (frame == 0) {
       startup = std::chrono::duration<double>(finish - processStart).count();
       firstFrameMemory = residentMegabytes();
     }
-    const double milliseconds = std::chrono::duration<double, std::milli>(finish - begin).count();
-    frameTimes.push_back(milliseconds);
-    placeTimes[tape.placeOf(frame).name].push_back(milliseconds);
-    for (const auto& [phase, spent] : Profiler::instance().takeFrame()) phaseTimes[phase].push_back(spent);
+    if (profiled) {
+      for (const auto& [phase, spent] : Profiler::instance().takeFrame()) phaseTimes[phase].push_back(spent);
+    } else {
+      const double milliseconds = std::chrono::duration<double, std::milli>(finish - begin).count();
+      frameTimes.push_back(milliseconds);
+      placeTimes[tape.placeOf(frame).name].push_back(milliseconds);
+    }
     if (!goOn) break;
   }
 
@@ -123,7 +133,7 @@ int main(int argc, char** argv) {
   }
   std::printf("\nresident memory: %.1f MB after the first frame, %.1f MB at the end, peak %.1f MB\n",
               firstFrameMemory, residentMegabytes(), peakResidentMegabytes());
-  std::printf("frames %zu median_ms %.2f p95_ms %.2f worst_ms %.2f startup_s %.2f\n", frameTimes.size(),
+  std::printf("frames %d median_ms %.2f p95_ms %.2f worst_ms %.2f startup_s %.2f\n", framesRun,
               percentile(frameTimes, 0.5), percentile(frameTimes, 0.95),
               *std::max_element(frameTimes.begin(), frameTimes.end()), startup);
   glfwTerminate();

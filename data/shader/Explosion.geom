@@ -54,7 +54,7 @@ const int openingBurst = 8;
 const float fireShare = 0.3;
 const float smokeShare = 1.2;
 const float inheritedVelocity = 0.3;
-const float largestPoint = 128.0;
+const float largestPoint = 64.0;
 // Outside the clip volume on every axis.
 const vec4 culled = vec4(2.0, 2.0, 2.0, 1.0);
 

@@ -7,6 +7,11 @@
 // veil over everything and bright parts that flare up.
 // Every rectangle texture read has the size of the target being written, so
 // it is read at the fragment's own pixel.
+//
+// A software rasteriser runs every branch of a shader for every fragment,
+// whatever the mode. So all modes share one loop that reads the rectangle
+// texture: the blur modes run it over the whole kernel, the full-view modes
+// only over their own pixel; what is left per mode is a few instructions.
 
 in vec2 texCoord;
 
@@ -30,19 +35,6 @@ vec3 brightPart(vec3 color) {
   return color * smoothstep(glowThreshold, 1.0, brightness);
 }
 
-// Gaussian-weighted sum along one axis; bright pass optional.
-vec3 blur(vec2 axis, bool brightOnly) {
-  vec3 sum = vec3(0.0);
-  float weights = 0.0;
-  for (int i = -blurRadius; i <= blurRadius; ++i) {
-    float weight = exp(-float(i * i) / (0.5 * float(blurRadius * blurRadius)));
-    vec3 color = texture(colorMapRect, gl_FragCoord.xy + axis * float(i)).rgb;
-    sum += weight * (brightOnly ? brightPart(color) : color);
-    weights += weight;
-  }
-  return sum / weights;
-}
-
 // Looking into the sun: the view seen through a bright veil (a screen blend),
 // its bright parts brighter still.
 vec3 dazzle(vec3 view, float intensity) {
@@ -50,16 +42,29 @@ vec3 dazzle(vec3 view, float intensity) {
   return min(veiled + intensity * dazzleStrength * brightPart(view), vec3(1.0));
 }
 
-void main() {
-  if (shaderModeSwitch == 3) {
-    vFragColor = vec4(blur(vec2(1.0, 0.0), true), 1.0);
-  } else if (shaderModeSwitch == 4) {
-    vFragColor = vec4(blur(vec2(0.0, 1.0), false), 1.0);
-  } else if (shaderModeSwitch == 2) {
-    vec3 view = texture(colorMapRect, gl_FragCoord.xy).rgb;
-    vec3 glow = texture(colorMap, texCoord).rgb;
-    vFragColor = vec4(min(view + bloomStrength * glow, vec3(1.0)), 1.0);
-  } else {
-    vFragColor = vec4(dazzle(texture(colorMapRect, gl_FragCoord.xy).rgb, clamp(time, 0.0, 1.0)), 1.0);
+// Gaussian-weighted sum along one axis (modes 3 and 4, mode 3 of the bright
+// parts only); the plain texel at the fragment in the other modes.
+vec3 readView() {
+  int radius = shaderModeSwitch >= 3 ? blurRadius : 0;
+  ivec2 axis = shaderModeSwitch == 4 ? ivec2(0, 1) : ivec2(1, 0);
+  ivec2 pixel = ivec2(gl_FragCoord.xy);
+  vec3 sum = vec3(0.0);
+  float weights = 0.0;
+  for (int i = -radius; i <= radius; ++i) {
+    float weight = exp(-float(i * i) / (0.5 * float(blurRadius * blurRadius)));
+    vec3 color = texelFetch(colorMapRect, pixel + axis * i).rgb;
+    sum += weight * (shaderModeSwitch == 3 ? brightPart(color) : color);
+    weights += weight;
   }
+  return sum / weights;
+}
+
+void main() {
+  vec3 color = readView();
+  if (shaderModeSwitch == 2) {
+    color = min(color + bloomStrength * textureLod(colorMap, texCoord, 0.0).rgb, vec3(1.0));
+  } else if (shaderModeSwitch == 1) {
+    color = dazzle(color, clamp(time, 0.0, 1.0));
+  }
+  vFragColor = vec4(color, 1.0);
 }

@@ -22,7 +22,16 @@ const float ambientStrength = 0.2;
 // The sun stands far outside the arena; without a floor its light would
 // fade to dusk over that distance.
 const float minimumAttenuation = 0.75;
-const float shininess = 32.0;
+
+// The highlight's sharpness: x to the 32nd as five squarings, far cheaper
+// than pow in a software rasteriser.
+float power32(float x) {
+  x *= x;
+  x *= x;
+  x *= x;
+  x *= x;
+  return x * x;
+}
 // How much of the environment the surfaces mirror.
 const float reflectivity = 0.3;
 
@@ -39,7 +48,7 @@ vec3 shade(vec3 position, vec3 normal, out vec3 highlight) {
     float falloff = 1.0 / max(c.x + c.y * distance + c.z * distance * distance, 1e-5);
     float attenuation = clamp(falloff, minimumAttenuation, 1.0);
     float diffuse = max(dot(normal, toLight), 0.0);
-    float specular = diffuse > 0.0 ? pow(max(dot(normal, normalize(toLight + toEye)), 0.0), shininess) : 0.0;
+    float specular = diffuse > 0.0 ? power32(max(dot(normal, normalize(toLight + toEye)), 0.0)) : 0.0;
     light += ambientStrength * ambientLightColors[i] + attenuation * diffuse * diffuseLightColors[i];
     highlight += attenuation * specular * specularLightColors[i];
   }

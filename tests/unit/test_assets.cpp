@@ -341,7 +341,7 @@ TEST(SphereModels, VerticesLieOnTheSphereWithRadialNormals) {
         float radius;
         size_t maxTriangles;
     };
-    for (const Case& c : {Case{"models/sphere.obj", 0.5f, 5000}, Case{"models/lowPolySphere.obj", 1.0f, 200}}) {
+    for (const Case& c : {Case{"models/sphere.obj", 0.5f, 600}, Case{"models/lowPolySphere.obj", 1.0f, 200}}) {
         LoadedModel m = loadModel(c.file);
         ASSERT_TRUE(m.ok) << c.file;
         EXPECT_LE(m.triangles.size(), c.maxTriangles) << c.file;

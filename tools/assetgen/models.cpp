@@ -340,10 +340,10 @@ Model buildStation(bool collision) {
             m.add(sweepLoop({{5.8f, -0.7f}, {6.8f, -0.7f}, {6.8f, 0.7f}, {5.8f, 0.7f}}, 16, f, hull));
         } else {
             Part ring;
-            ring.append(lathe({{5.8f, -0.6f}, {5.9f, -0.7f}, {6.7f, -0.7f}, {6.8f, -0.6f}}, 96, f, hull, 20, false));
-            ring.append(lathe({{6.8f, -0.6f}, {6.8f, 0.6f}}, 96, f, windows, 9, false));
-            ring.append(lathe({{6.8f, 0.6f}, {6.7f, 0.7f}, {5.9f, 0.7f}, {5.8f, 0.6f}}, 96, f, hull, 20, false));
-            ring.append(lathe({{5.8f, 0.6f}, {5.8f, -0.6f}}, 96, f, windows, 8, false));
+            ring.append(lathe({{5.8f, -0.6f}, {5.9f, -0.7f}, {6.7f, -0.7f}, {6.8f, -0.6f}}, 64, f, hull, 20, false));
+            ring.append(lathe({{6.8f, -0.6f}, {6.8f, 0.6f}}, 64, f, windows, 9, false));
+            ring.append(lathe({{6.8f, 0.6f}, {6.7f, 0.7f}, {5.9f, 0.7f}, {5.8f, 0.6f}}, 64, f, hull, 20, false));
+            ring.append(lathe({{5.8f, 0.6f}, {5.8f, -0.6f}}, 64, f, windows, 8, false));
             ring.setCrease(30);
             m.add(ring);
         }
@@ -511,7 +511,7 @@ Model buildRocket() {
 Model buildSphere() {
     Model m;
     m.name = "Sphere";
-    m.add(uvSphere(0.5f, 32, 20, {0, stationatlas::kHullV0 + kInset, 2, stationatlas::kHullV1 - kInset}));
+    m.add(uvSphere(0.5f, 20, 12, {0, stationatlas::kHullV0 + kInset, 2, stationatlas::kHullV1 - kInset}));
     return m;
 }
 
