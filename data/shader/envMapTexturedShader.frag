@@ -35,23 +35,29 @@ float power32(float x) {
 // How much of the environment the surfaces mirror.
 const float reflectivity = 0.3;
 
-// Ambient plus attenuated diffuse; the specular part goes to highlight.
+// One light's ambient and attenuated diffuse share, and its highlight.
+void addLight(int i, vec3 position, vec3 normal, vec3 toEye, inout vec3 light, inout vec3 highlight) {
+  vec3 toLight = lightPositions[i] - position;
+  float distance = length(toLight);
+  toLight /= max(distance, 1e-5);
+  vec3 c = lightAttenuationConstants[i];
+  float falloff = 1.0 / max(c.x + c.y * distance + c.z * distance * distance, 1e-5);
+  float attenuation = clamp(falloff, minimumAttenuation, 1.0);
+  float diffuse = max(dot(normal, toLight), 0.0);
+  float specular = diffuse > 0.0 ? power32(max(dot(normal, normalize(toLight + toEye)), 0.0)) : 0.0;
+  light += ambientStrength * ambientLightColors[i] + attenuation * diffuse * diffuseLightColors[i];
+  highlight += attenuation * specular * specularLightColors[i];
+}
+
+// Ambient plus attenuated diffuse; the specular part goes to highlight. The
+// first light is read with a constant index: the software rasteriser reads
+// such uniforms once, but gathers them lane by lane under a loop index.
 vec3 shade(vec3 position, vec3 normal, out vec3 highlight) {
   vec3 light = vec3(0.0);
   highlight = vec3(0.0);
   vec3 toEye = normalize(cameraPosition - position);
-  for (int i = 0; i < min(lightCount, 4); ++i) {
-    vec3 toLight = lightPositions[i] - position;
-    float distance = length(toLight);
-    toLight /= max(distance, 1e-5);
-    vec3 c = lightAttenuationConstants[i];
-    float falloff = 1.0 / max(c.x + c.y * distance + c.z * distance * distance, 1e-5);
-    float attenuation = clamp(falloff, minimumAttenuation, 1.0);
-    float diffuse = max(dot(normal, toLight), 0.0);
-    float specular = diffuse > 0.0 ? power32(max(dot(normal, normalize(toLight + toEye)), 0.0)) : 0.0;
-    light += ambientStrength * ambientLightColors[i] + attenuation * diffuse * diffuseLightColors[i];
-    highlight += attenuation * specular * specularLightColors[i];
-  }
+  if (lightCount > 0) addLight(0, position, normal, toEye, light, highlight);
+  for (int i = 1; i < min(lightCount, 4); ++i) addLight(i, position, normal, toEye, light, highlight);
   return light;
 }
 
