@@ -461,7 +461,7 @@ Model buildBolt() {
     m.writeColors = true;
     Part outer = lathe({{0, -0.7f}, {0.06f, -0.59f}, {0.12f, -0.28f}, {0.144f, 0.0f}, {0.132f, 0.28f}, {0.084f, 0.53f},
                         {0, 0.7f}},
-                       12, Frame(), {0, 0, 1, 1}, 1, false);
+                       8, Frame(), {0, 0, 1, 1}, 1, false);
     outer.setCrease(60);
     // Hotter towards the head.
     for (Tri& t : outer.tris)
@@ -480,15 +480,15 @@ Model buildRocket() {
     m.writeColors = true;
     Frame f;
     const UvRect all{0, 0, 1, 1};
-    Part nozzle = lathe({{0, 0.05f}, {0.045f, 0.05f}, {0.055f, 0.0f}, {0.065f, 0.0f}, {0.07f, 0.06f}}, 16, f, all, 1, false);
+    Part nozzle = lathe({{0, 0.05f}, {0.045f, 0.05f}, {0.055f, 0.0f}, {0.065f, 0.0f}, {0.07f, 0.06f}}, 8, f, all, 1, false);
     nozzle.setColor({0.25f, 0.25f, 0.28f});
-    Part body = lathe({{0.07f, 0.06f}, {0.07f, 0.45f}}, 16, f, all, 1, false);
+    Part body = lathe({{0.07f, 0.06f}, {0.07f, 0.45f}}, 8, f, all, 1, false);
     body.setColor({0.85f, 0.86f, 0.88f});
-    Part band = lathe({{0.07f, 0.45f}, {0.072f, 0.46f}, {0.072f, 0.52f}, {0.07f, 0.53f}}, 16, f, all, 1, false);
+    Part band = lathe({{0.07f, 0.45f}, {0.072f, 0.46f}, {0.072f, 0.52f}, {0.07f, 0.53f}}, 8, f, all, 1, false);
     band.setColor({0.95f, 0.75f, 0.1f});
-    Part body2 = lathe({{0.07f, 0.53f}, {0.07f, 0.72f}}, 16, f, all, 1, false);
+    Part body2 = lathe({{0.07f, 0.53f}, {0.07f, 0.72f}}, 8, f, all, 1, false);
     body2.setColor({0.85f, 0.86f, 0.88f});
-    Part nose = lathe({{0.07f, 0.72f}, {0.062f, 0.8f}, {0.045f, 0.88f}, {0.022f, 0.95f}, {0, 1.0f}}, 16, f, all, 1, false);
+    Part nose = lathe({{0.07f, 0.72f}, {0.062f, 0.8f}, {0.045f, 0.88f}, {0.022f, 0.95f}, {0, 1.0f}}, 8, f, all, 1, false);
     nose.setColor({0.85f, 0.12f, 0.08f});
     Part rocket;
     for (Part* p : {&nozzle, &body, &band, &body2, &nose}) rocket.append(*p);
