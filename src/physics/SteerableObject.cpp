@@ -1,5 +1,7 @@
 #include "physics/SteerableObject.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr float kDegreesToRadians = 0.017453293f;
@@ -30,9 +32,28 @@ void SteerableObject::update(float dt) {
   }
   const float mass = getMass();
   body->applyCentralImpulse(speedGain * mass * dt * (target - velocity));
-  body->applyTorqueImpulse(turnDamping * mass * dt * -body->getAngularVelocity());
+  dampSpin(turnDamping * mass * dt);
   PhysicalObject::update(dt);
   --brakeFrames;
+}
+
+// Applies the torque impulse strength × (−spin), axis by principal axis.
+// About an axis where that impulse would more than stop the spin (a rocket
+// about its slender long axis, whose inertia is far below its mass) it
+// stops the spin instead: the full impulse would reverse it, larger, every
+// frame, until the physics drops the body as out of bounds.
+void SteerableObject::dampSpin(float strength) {
+  btRigidBody* body = getRigidBody();
+  const btMatrix3x3& basis = body->getWorldTransform().getBasis();
+  const btVector3 localSpin = body->getAngularVelocity() * basis;
+  const btVector3& inverseInertia = body->getInvInertiaDiagLocal();
+  btVector3 localImpulse(0, 0, 0);
+  for (int axis = 0; axis < 3; ++axis) {
+    if (inverseInertia[axis] <= 0) continue;
+    const btScalar share = std::min<btScalar>(strength * inverseInertia[axis], 1);
+    localImpulse[axis] = -share * localSpin[axis] / inverseInertia[axis];
+  }
+  body->applyTorqueImpulse(basis * localImpulse);
 }
 
 void SteerableObject::turn(int axis, float degrees) {

@@ -30,6 +30,7 @@ class SteerableObject : public PhysicalObject {
 
  private:
   void turn(int axis, float degrees);
+  void dampSpin(float strength);
 
   float cruiseSpeed = 10.0f;
   int brakeFrames = 0;

@@ -107,6 +107,35 @@ TEST_F(Steering, PitchTurnsAboutTheSideAxis) {
   EXPECT_EQ(spin.z, 0.0f);
 }
 
+TEST_F(Steering, SpinDampingIsTheImpulseAgainstTheSpin) {
+  auto object = make();
+  btRigidBody* body = object->getRigidBody();
+  const btVector3 spin(0.4f, -0.2f, 0.3f);
+  body->setAngularVelocity(spin);
+  object->update(0.05f);
+  // Turn damping 1, mass 10: the impulse 10 × 0.05 × (−spin) over the cube's
+  // inertia, 10/3 × (0.25 + 0.25) on every axis.
+  const btVector3 expected = spin - (0.5f / (10.0f / 3.0f * 0.5f)) * spin;
+  expectNear(toGlm(body->getAngularVelocity()), toGlm(expected));
+}
+
+TEST_F(Steering, SlenderBodySpinDiesDownInsteadOfGrowing) {
+  // Rocket-shaped: about the long axis the inertia is far below the mass,
+  // so the plain damping impulse would reverse the spin ever larger.
+  SteerableObject rocket(kNoMesh, new btBoxShape(btVector3(0.1f, 0.5f, 0.1f)), 10.0f, true);
+  rocket.setPosition(kQuietCorner);
+  btRigidBody* body = rocket.getRigidBody();
+  body->setAngularVelocity(btVector3(0.0f, 0.2f, 0.0f));
+  float previous = 0.2f;
+  for (int frame = 0; frame < 60; ++frame) {
+    rocket.update(0.05f);
+    const float spin = body->getAngularVelocity().length();
+    ASSERT_LE(spin, previous) << "frame " << frame;
+    previous = spin;
+  }
+  EXPECT_LT(previous, 1e-6f);
+}
+
 TEST_F(Steering, TargetVelocityReplacesCruiseAndIgnoresBraking) {
   auto object = make();
   object->setTargetVelocity({10.0f, 0.0f, 0.0f});
