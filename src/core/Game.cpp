@@ -57,6 +57,7 @@ void Game::init() {
   m_camera2 = new Camera(2, false);
   m_renderer->initWindow();
   m_renderer->initScene();
+  m_shaderManager->buildAll();
 
   m_ship1 = new Ship("Talvorund");
   m_objects.insert(m_ship1);

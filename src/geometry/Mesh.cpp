@@ -1,22 +1,25 @@
 #include "geometry/Mesh.h"
 
 #include "core/Game.h"
+#include "geometry/ModelArrays.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 
 #include <BulletCollision/Gimpact/btGImpactShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
-#include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <assimp/Importer.hpp>
+#include <cctype>
 #include <cstdlib>
+#include <exception>
+#include <fstream>
 #include <iostream>
+#include <iterator>
+#include <utility>
 
 namespace {
-
-// 16-bit indices address at most this many vertices.
-constexpr unsigned kMaxVertices = 65536;
 
 constexpr GLint kMinificationFilters[] = {
     GL_NEAREST, GL_LINEAR, GL_NEAREST_MIPMAP_NEAREST, GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR_MIPMAP_NEAREST,
@@ -26,6 +29,23 @@ constexpr GLint kMinificationFilters[] = {
 [[noreturn]] void failImport(const std::string& message) {
   std::cerr << message << std::endl;
   std::exit(1);
+}
+
+// Refuses a COLLADA file (chosen by its extension, as the importer does)
+// whose index lists would keep the importer busy for ever.
+void checkColladaFile(const std::string& path) {
+  std::string extension = path.substr(path.size() < 4 ? 0 : path.size() - 4);
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension != ".dae") return;
+  std::string text;
+  try {
+    std::ifstream in(path, std::ios::binary);
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } catch (const std::exception&) {
+    throw ModelImportError("Mesh::loadFromFile: failed importing file: >" + path + "< is too large to read");
+  }
+  checkColladaIndexLists(text, path);
 }
 
 }  // namespace
@@ -87,80 +107,22 @@ void Mesh::loadFromBufferingGenerator(BufferingMeshGenerator generator) {
 void Mesh::loadFromFile(const std::string& path) {
   std::cout << "Mesh::loadFromFile: loading " << path << std::endl;
   Assimp::Importer importer;
-  const aiScene* scene =
-      importer.ReadFile(path, aiProcess_CalcTangentSpace | aiProcess_Triangulate | aiProcess_SortByPType);
-  if (!scene || !scene->mMeshes || scene->mNumMeshes == 0)
-    failImport("Mesh::loadFromFile: failed importing file: " + std::string(importer.GetErrorString()));
-  if (scene->mNumMeshes > 1)
-    std::cerr << "Mesh::loadFromFile: the file >" << path
-              << "< contains more than one mesh. they will be merged into one dozizo mesh." << std::endl;
-
-  unsigned vertexCount = 0;
-  unsigned faceCount = 0;
-  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-    vertexCount += scene->mMeshes[m]->mNumVertices;
-    faceCount += scene->mMeshes[m]->mNumFaces;
+  ModelArrays model;
+  try {
+    checkColladaFile(path);
+    const aiScene* scene = importer.ReadFile(path, kModelImportFlags);
+    if (!scene) failImport("Mesh::loadFromFile: failed importing file: " + std::string(importer.GetErrorString()));
+    model = convertModel(*scene, path, std::cerr);
+  } catch (const ModelImportError& error) {
+    failImport(error.what());
   }
-  // Wrapping indices would silently draw the wrong triangles.
-  if (vertexCount > kMaxVertices)
-    failImport("Mesh::loadFromFile: the file >" + path + "< has " + std::to_string(vertexCount) +
-               " vertices, more than the " + std::to_string(kMaxVertices) + " that 16-bit indices can address");
-  if (vertexCount == 0) failImport("Mesh::loadFromFile: failed importing file: >" + path + "< has no vertices");
-
-  auto* vertices = new ParticleVertex[vertexCount];
-  auto* indices = new uint16_t[3 * static_cast<size_t>(faceCount)];
-  unsigned base = 0;
-  unsigned triangles = 0;
-  for (unsigned m = 0; m < scene->mNumMeshes; ++m) {
-    const aiMesh* mesh = scene->mMeshes[m];
-    const bool hasTexCoords = mesh->mTextureCoords[0] && mesh->mNumVertices > 0;
-    const bool hasColours = mesh->mColors[0] && mesh->mNumVertices > 0;
-    if (!hasTexCoords)
-      std::cerr << "Mesh::loadFromFile: the file >" << path << "< contains no texture coordinates" << std::endl;
-    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-      const aiFace& face = mesh->mFaces[f];
-      if (face.mNumIndices != 3) {
-        std::cerr << "Mesh::loadFromFile: error, while importing file >" << path
-                  << "<, wrong face vertex count. the model must consist of triangles only. it will be broken "
-                     "probably.."
-                  << std::endl;
-        continue;
-      }
-      for (unsigned k = 0; k < 3; ++k) indices[3 * triangles + k] = static_cast<uint16_t>(face.mIndices[k] + base);
-      ++triangles;
-    }
-    for (unsigned v = 0; v < mesh->mNumVertices; ++v, ++base) {
-      ParticleVertex& out = vertices[base];
-      out.position = glm::vec4(mesh->mVertices[v].x, mesh->mVertices[v].y, mesh->mVertices[v].z, 1.0f);
-      if (mesh->mNormals) out.normal = glm::vec3(mesh->mNormals[v].x, mesh->mNormals[v].y, mesh->mNormals[v].z);
-      if (hasTexCoords) {
-        out.texCoord.x = mesh->mTextureCoords[0][v].x;
-        out.texCoord.y = mesh->mTextureCoords[0][v].y;
-      }
-      if (hasColours) out.color = glm::vec4(mesh->mColors[0][v].r, mesh->mColors[0][v].g, mesh->mColors[0][v].b, 1.0f);
-    }
-  }
-
-  createBuffers(vertices, static_cast<int>(sizeof(ParticleVertex) * vertexCount), indices,
-                static_cast<int>(sizeof(uint16_t) * 3 * triangles), static_cast<int>(triangles), 3);
-  computeBounds(vertices, static_cast<int>(vertexCount));
+  createBuffers(model.vertices.release(), static_cast<int>(sizeof(ParticleVertex) * model.vertexCount),
+                model.indices.release(), static_cast<int>(sizeof(uint16_t) * 3 * model.triangleCount),
+                static_cast<int>(model.triangleCount), 3);
+  computeBounds(clientVertices.get(), static_cast<int>(model.vertexCount));
   boundsComputed = true;
-  buildCollisionShape(static_cast<int>(triangles));
-}
-
-void Mesh::buildCollisionShape(int triangleCount) {
-  collisionTriangles = std::make_unique<btTriangleMesh>();
-  const auto corner = [this](uint16_t index) {
-    const glm::vec4& p = clientVertices[index].position;
-    return btVector3(p.x, p.y, p.z);
-  };
-  for (int t = 0; t < triangleCount; ++t) {
-    const uint16_t* tri = &clientIndices[3 * t];
-    collisionTriangles->addTriangle(corner(tri[0]), corner(tri[1]), corner(tri[2]), false);
-  }
-  collisionShape = std::make_unique<btGImpactMeshShape>(collisionTriangles.get());
-  collisionShape->updateBound();
-  collisionShape->setMargin(0.01f);
+  collisionTriangles = std::move(model.collisionTriangles);
+  collisionShape = std::move(model.collisionShape);
 }
 
 void Mesh::computeBounds(const ParticleVertex* vertices, int count) {

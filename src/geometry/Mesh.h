@@ -72,7 +72,6 @@ class Mesh {
 
  private:
   bool drawsFromClientMemory() const;
-  void buildCollisionShape(int triangleCount);
 
   int primitiveMode;
   GLuint vertexArray = 0;

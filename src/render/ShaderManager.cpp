@@ -68,6 +68,14 @@ Shader* ShaderManager::get(int id) {
   return currentProgram;
 }
 
+// Some programs are first drawn with late in a match (the flare when the sun
+// comes into view, the plain textured one when environment mapping is
+// switched off); building them all at the start makes a broken file end the
+// game before play rather than in the middle of it.
+void ShaderManager::buildAll() {
+  for (int id = 0; id < static_cast<int>(kPrograms.size()); ++id) get(id);
+}
+
 // Programs are rebuilt from their files when next requested; the message box
 // confirms the reload.
 void ShaderManager::reloadAll() {

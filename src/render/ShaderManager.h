@@ -28,6 +28,8 @@ class ShaderManager {
 
   // Builds the program on first request, makes it current and returns it.
   Shader* get(int id);
+  // Builds every program that is not built yet.
+  void buildAll();
   // The program returned by the last get; null after a reload.
   Shader* current() const { return currentProgram; }
   // Drops every program, so the next requests read their files again.

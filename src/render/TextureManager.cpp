@@ -1,7 +1,9 @@
 #include "render/TextureManager.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <new>
@@ -11,11 +13,17 @@ namespace {
 
 constexpr std::size_t kTgaHeaderSize = 18;
 
-// Closes the file on every way out of readTga.
+// Closes the file on every way out of readImageFile.
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// Bytes read from a file.
+struct FileBytes {
+  std::unique_ptr<unsigned char[]> data;
+  std::size_t size = 0;
+};
 
 // Little-endian unsigned 16-bit value at offset.
 int readUint16(const unsigned char* bytes, std::size_t offset) {
@@ -30,6 +38,24 @@ long long remainingBytes(std::FILE* file) {
   const long end = std::ftell(file);
   if (end < 0 || std::fseek(file, start, SEEK_SET) != 0) return -1;
   return static_cast<long long>(end) - start;
+}
+
+// The whole file, or only its header when the file is too large to hold:
+// the header still tells the image's size.
+FileBytes readImageFile(const std::string& path) {
+  FileBytes bytes;
+  const File file(std::fopen(path.c_str(), "rb"));
+  if (!file) return bytes;
+  const long long length = remainingBytes(file.get());
+  if (length <= 0) return bytes;
+  std::size_t wanted = static_cast<std::size_t>(length);
+  bytes.data.reset(new (std::nothrow) unsigned char[wanted]);
+  if (!bytes.data) {
+    wanted = std::min(wanted, kTgaHeaderSize);
+    bytes.data = std::make_unique<unsigned char[]>(wanted);
+  }
+  bytes.size = std::fread(bytes.data.get(), 1, wanted, file.get());
+  return bytes;
 }
 
 // GL formats by pixel depth; false for depths the reader does not take.
@@ -63,31 +89,30 @@ void setTextureParameters(GLenum target, GLint minFilter, GLint wrap) {
 }
 
 // Reads the file and uploads it as level 0 of target; false when the file
-// could not be read (the level then has the header's size and no contents).
+// could not be read. The level is then empty, as for a missing file: the
+// header of a damaged file may claim up to 65535 x 65535 pixels, and storage
+// of that size would cost gigabytes for contents nobody has.
 bool uploadTga(GLenum target, const std::string& path) {
   const TgaImage image = readTga(path);
-  glTexImage2D(target, 0, static_cast<GLint>(image.internalFormat), image.width, image.height, 0,
-               image.pixelFormat, GL_UNSIGNED_BYTE, image.pixels.get());
-  return image.pixels != nullptr;
+  const bool read = image.pixels != nullptr;
+  glTexImage2D(target, 0, static_cast<GLint>(image.internalFormat), read ? image.width : 0,
+               read ? image.height : 0, 0, image.pixelFormat, GL_UNSIGNED_BYTE, image.pixels.get());
+  return read;
 }
 
 }  // namespace
 
 // A header shorter than 18 bytes counts as unreadable and leaves the size
 // at 0 x 0. So does an image of zero pixels. The pixel bytes are checked
-// against the file's length before the buffer is allocated, so a corrupt
+// against the bytes there before the buffer is allocated, so a corrupt
 // header cannot ask for gigabytes that are not there.
-TgaImage readTga(const std::string& path) {
+TgaImage readTgaFromMemory(const unsigned char* bytes, std::size_t size) {
   TgaImage image;
-  const File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return image;
+  if (size < kTgaHeaderSize) return image;
+  image.width = readUint16(bytes, 12);
+  image.height = readUint16(bytes, 14);
 
-  unsigned char header[kTgaHeaderSize];
-  if (std::fread(header, 1, kTgaHeaderSize, file.get()) != kTgaHeaderSize) return image;
-  image.width = readUint16(header, 12);
-  image.height = readUint16(header, 14);
-
-  const int depth = header[16];
+  const int depth = bytes[16];
   GLenum internalFormat = GL_RGB;
   GLenum pixelFormat = GL_RGB;
   if (!formatsForDepth(depth, internalFormat, pixelFormat)) return image;
@@ -95,18 +120,21 @@ TgaImage readTga(const std::string& path) {
   const std::size_t byteCount = static_cast<std::size_t>(depth / 8) *
                                 static_cast<std::size_t>(image.width) *
                                 static_cast<std::size_t>(image.height);
-  const long long available = remainingBytes(file.get());
-  if (byteCount == 0 || available < 0 || static_cast<unsigned long long>(available) < byteCount) {
-    return image;
-  }
+  if (byteCount == 0 || size - kTgaHeaderSize < byteCount) return image;
 
   std::unique_ptr<unsigned char[]> pixels(new (std::nothrow) unsigned char[byteCount]);
-  if (!pixels || std::fread(pixels.get(), 1, byteCount, file.get()) != byteCount) return image;
+  if (!pixels) return image;
+  std::memcpy(pixels.get(), bytes + kTgaHeaderSize, byteCount);
 
   image.pixels = std::move(pixels);
   image.internalFormat = internalFormat;
   image.pixelFormat = pixelFormat;
   return image;
+}
+
+TgaImage readTga(const std::string& path) {
+  const FileBytes file = readImageFile(path);
+  return readTgaFromMemory(file.data.get(), file.size);
 }
 
 // The one manager, made on first use and kept for the whole run.
@@ -116,7 +144,7 @@ TextureManager* TextureManager::instance() {
 }
 
 // A mipmapped, repeating 2D texture; an unreadable file is reported and
-// leaves a texture of undefined contents.
+// leaves an empty texture.
 GLuint TextureManager::load2dTexture(const std::string& path) {
   GLuint texture = 0;
   glGenTextures(1, &texture);

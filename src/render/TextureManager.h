@@ -2,6 +2,7 @@
 
 #include <GL/glew.h>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,8 +16,12 @@ struct TgaImage {
   GLenum pixelFormat = GL_RGB;
 };
 
-// Reads an uncompressed 8, 24 or 32 bit TGA file. Width and height keep the
-// header's values even when the pixels cannot be read.
+// Reads an uncompressed 8, 24 or 32 bit TGA image from size bytes in
+// memory. Width and height keep the header's values even when the pixels
+// cannot be read.
+TgaImage readTgaFromMemory(const unsigned char* bytes, std::size_t size);
+
+// Reads a TGA file by the rules of readTgaFromMemory.
 TgaImage readTga(const std::string& path);
 
 // Cache of the game's file textures, keyed by path (cube maps by their six

@@ -65,6 +65,21 @@ class ScratchDataTree {
                     root / "data" / "shader" / (name + extension));
     }
   }
+  // Copies every file of the game's shader directory into the tree.
+  void copyGamePrograms() const {
+    for (const fs::directory_entry& entry : fs::directory_iterator(previous / ".." / "data" / "shader")) {
+      fs::copy_file(entry.path(), root / "data" / "shader" / entry.path().filename());
+    }
+  }
+  // Takes one file out of the tree, or every file given none.
+  void remove(const std::string& file = "") const {
+    if (file.empty()) {
+      fs::remove_all(root / "data" / "shader");
+      fs::create_directories(root / "data" / "shader");
+    } else {
+      fs::remove(root / "data" / "shader" / file);
+    }
+  }
 
  private:
   fs::path previous;
@@ -508,6 +523,52 @@ TEST_F(ShaderManagerCacheTest, ReloadDropsProgramsAndRereadsSourcesOnNextGet) {
   EXPECT_EQ(manager.current(), rebuilt);
   EXPECT_NE(glGetUniformLocation(rebuilt->id(), "marker"), -1);
 }
+
+// Builds every program of the table and then asks for each of them with
+// the files gone; ends the process with 0 when none had to be read again.
+[[noreturn]] void buildAllThenUseWithoutFiles(const ScratchDataTree& tree) {
+  ShaderManager manager;
+  manager.buildAll();
+  tree.remove();
+  for (int id = program::Basic; id <= program::Explosion; ++id) manager.get(id);
+  std::exit(0);
+}
+
+class ShaderManagerBuildAllTest : public ShaderGlTest {
+ protected:
+  void SetUp() override {
+    ShaderGlTest::SetUp();
+    // The child process opens a window of its own rather than sharing a fork's.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
+};
+
+TEST_F(ShaderManagerBuildAllTest, BuildsEveryProgramBeforeItIsAskedFor) {
+  ScratchDataTree tree;
+  tree.copyGamePrograms();
+  EXPECT_EXIT(buildAllThenUseWithoutFiles(tree), testing::ExitedWithCode(0), "");
+}
+
+class ShaderManagerLateProgramTest : public ShaderManagerBuildAllTest,
+                                     public testing::WithParamInterface<const char*> {};
+
+// Programs the match draws with only late are checked before play starts.
+TEST_P(ShaderManagerLateProgramTest, BrokenFileEndsTheGameWithCodeOneAtTheStart) {
+  ScratchDataTree tree;
+  tree.copyGamePrograms();
+  tree.remove(GetParam());
+  ShaderManager manager;
+  EXPECT_EXIT(manager.buildAll(), testing::ExitedWithCode(1),
+              std::string("Shader failed to read file \\.\\./data/shader/") + GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ShaderManagerLateProgramTest,
+                         testing::Values("LensFlareShader.frag", "texturedShader.vert", "Explosion.geom"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           std::string name = info.param;
+                           name.erase(name.find('.'), 1);
+                           return name;
+                         });
 
 // ---------------------------------------------------------------------------
 // Uniform setters

@@ -218,16 +218,14 @@ INSTANTIATE_TEST_SUITE_P(
 struct FailureCase {
   const char* name;
   std::optional<Bytes> file;
-  int width;
-  int height;
 };
 
 std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
 
 class TextureFailureTest : public TextureTest, public testing::WithParamInterface<FailureCase> {};
 
-// The texture keeps the header's size (none for a missing file) and the
-// game goes on.
+// The texture is empty whatever size the header claims, and the game goes
+// on.
 TEST_P(TextureFailureTest, ReportsTheFileAndKeepsAnEmptyTexture) {
   const FailureCase& c = GetParam();
   const std::string path = dir.file("broken.tga", c.file);
@@ -237,18 +235,20 @@ TEST_P(TextureFailureTest, ReportsTheFileAndKeepsAnEmptyTexture) {
             "TextureManager::load2dTexture: Image loading failed for path " + path + "\n");
   ASSERT_TRUE(glIsTexture(texture));
   glBindTexture(GL_TEXTURE_2D, texture);
-  EXPECT_EQ(levelSize(GL_TEXTURE_2D), std::make_pair(c.width, c.height));
+  EXPECT_EQ(levelSize(GL_TEXTURE_2D), std::make_pair(0, 0));
   glBindTexture(GL_TEXTURE_2D, 0);
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, TextureFailureTest,
-    testing::Values(FailureCase{"missing", std::nullopt, 0, 0},
-                    FailureCase{"headerCut", cut(kRgb3x2, 10), 0, 0},
-                    FailureCase{"pixelsCut", cut(kRgb3x2, 35), 3, 2},
-                    FailureCase{"depth16", tga(kTrueColour, 3, 2, 16, counting(12)), 3, 2},
-                    FailureCase{"zeroWidth", tga(kTrueColour, 0, 5, 24, {}), 0, 5}),
+    testing::Values(FailureCase{"missing", std::nullopt},
+                    FailureCase{"headerCut", cut(kRgb3x2, 10)},
+                    FailureCase{"pixelsCut", cut(kRgb3x2, 35)},
+                    FailureCase{"depth16", tga(kTrueColour, 3, 2, 16, counting(12))},
+                    FailureCase{"zeroWidth", tga(kTrueColour, 0, 5, 24, {})},
+                    // A header alone, claiming 192 MB of pixels.
+                    FailureCase{"headerOfALargeImage", tga(kTrueColour, 8192, 8192, 24, {})}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 TEST_F(TextureTest, CacheReadsEachPathOnceAndReportsAFailureOnce) {
