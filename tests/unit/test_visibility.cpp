@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
@@ -12,6 +13,8 @@ struct VisibilityCase {
   int samplesPerPixel;
   float visibility;
 };
+
+std::ostream& operator<<(std::ostream& out, const VisibilityCase& c) { return out << c.name; }
 
 class SunVisibility : public testing::TestWithParam<VisibilityCase> {};
 
