@@ -112,7 +112,7 @@ void Game::init() {
 
   m_hud = new Hud();
   m_hud->setShips(m_ship1, m_ship2);
-  m_renderer->resize(800, 600);
+  m_renderer->resize(m_renderer->getWidth(), m_renderer->getHeight());
   m_renderer->createLensFlare();
   respawn(m_ship1);
   respawn(m_ship2);

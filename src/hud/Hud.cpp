@@ -19,8 +19,6 @@ constexpr float kMessageTimeout = 5.0f;
 // in the 10 point font; the bottom row fills the display from 0.9 down.
 const CEGUI::UDim kTopRowHeight(0.0f, 52.0f);
 const CEGUI::UDim kBottomRowHeight(0.1f, 0.0f);
-constexpr int kViewportWidth = 800;
-constexpr int kViewportHeight = 600;
 
 // Without a logger of its own, CEGUI writes CEGUI.log into the working
 // directory; the game writes nothing to disk.
@@ -237,7 +235,7 @@ void Hud::update(float dt) {
 // CEGUI draws with its own GL state, so everything the game may have left
 // bound is reset first.
 void Hud::render() {
-  glViewport(0, 0, kViewportWidth, kViewportHeight);
+  glViewport(0, 0, displayWidth, displayHeight);
   glUseProgram(0);
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);
@@ -282,8 +280,11 @@ void Hud::toggleStats() {
   trianglesWindow->setVisible(statsVisible);
 }
 
-// Only the size matters to CEGUI; the display always starts at the corner.
+// Only the size matters; the display always starts at the corner. The
+// size is in pixels, which the viewport of the drawing follows too.
 void Hud::setDisplaySize(float, float, float width, float height) {
+  displayWidth = static_cast<int>(width);
+  displayHeight = static_cast<int>(height);
   CEGUI::System::getSingleton().notifyDisplaySizeChanged(CEGUI::Sizef(width, height));
 }
 

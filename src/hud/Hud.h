@@ -70,6 +70,9 @@ class Hud {
   CEGUI::Window* previousRoot = nullptr;
   bool statsVisible = true;
   float messageAge = 0.0f;
+  // The window in pixels, as the renderer last reported it.
+  int displayWidth = 800;
+  int displayHeight = 600;
   // The data file being loaded, named when loading fails.
   std::string loading;
   // The GUI starts with the first Hud and stops with the last.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <map>
 #include <vector>
 #include <set>
@@ -88,8 +89,24 @@ void onGlfwKey(GLFWwindow*, int glfwKey, int, int action, int) {
   if (gameKey != key::Unknown) g_keyCallback(gameKey, action == GLFW_PRESS ? key::Press : key::Release);
 }
 
-void onGlfwSize(GLFWwindow*, int width, int height) {
+void onGlfwFramebufferSize(GLFWwindow*, int width, int height) {
   if (g_sizeCallback) g_sizeCallback(width, height);
+}
+
+// The window as a desktop scaled by the seam's factor would make it: that
+// many pixels for every window coordinate it was opened with.
+void applyTestScale(GLFWwindow* window) {
+  const char* factor = std::getenv("SPACEDUEL_TEST_WINDOW_SCALE");
+  const int scale = factor ? std::atoi(factor) : 1;
+  if (scale <= 1) return;
+  int width = 0;
+  int height = 0;
+  glfwGetWindowSize(window, &width, &height);
+  glfwSetWindowSize(window, width * scale, height * scale);
+  // The size query waits for the server, so the resize's own event is
+  // handled here, before anyone listens for sizes.
+  glfwGetFramebufferSize(window, &width, &height);
+  glfwPollEvents();
 }
 
 int glfwJoystick(int joystick) { return GLFW_JOYSTICK_1 + joystick; }
@@ -125,7 +142,8 @@ void setWindow(GLFWwindow* window) {
   // so a quick tap is never lost when frames are slow.
   glfwSetInputMode(window, GLFW_STICKY_KEYS, GLFW_TRUE);
   glfwSetKeyCallback(window, onGlfwKey);
-  glfwSetWindowSizeCallback(window, onGlfwSize);
+  applyTestScale(window);
+  glfwSetFramebufferSizeCallback(window, onGlfwFramebufferSize);
 }
 
 GLFWwindow* window() { return g_window; }
@@ -147,13 +165,18 @@ int getKey(int gameKey) {
 
 void setKeyCallback(KeyCallback callback) { g_keyCallback = callback; }
 
-void setWindowSizeCallback(SizeCallback callback) {
+void setFramebufferSizeCallback(SizeCallback callback) {
   g_sizeCallback = callback;
   if (!callback || !g_window) return;
   int width = 0;
   int height = 0;
-  glfwGetWindowSize(g_window, &width, &height);
+  framebufferSize(width, height);
   callback(width, height);
+}
+
+void framebufferSize(int& width, int& height) {
+  width = height = 0;
+  if (g_window) glfwGetFramebufferSize(g_window, &width, &height);
 }
 
 void simulateKey(int gameKey, int action) {

@@ -13,6 +13,9 @@ using KeyCallback = void (*)(int key, int action);
 using SizeCallback = void (*)(int width, int height);
 
 // The one window of the game; key and joystick reads need no window.
+// Test seam: with SPACEDUEL_TEST_WINDOW_SCALE=n in the environment the
+// window gets n times the pixels of the window coordinates it was opened
+// with, as on a desktop scaled by n, which an X server cannot show.
 void setWindow(GLFWwindow* window);
 GLFWwindow* window();
 
@@ -27,8 +30,13 @@ int getKey(int key);
 
 void setKeyCallback(KeyCallback callback);
 
-// Registers the callback and calls it once with the window's current size.
-void setWindowSizeCallback(SizeCallback callback);
+// Registers the callback and calls it once with the window's current size
+// in pixels, which on a scaled desktop is larger than its size in window
+// coordinates; it runs again whenever the size in pixels changes.
+void setFramebufferSizeCallback(SizeCallback callback);
+
+// The window's size in pixels.
+void framebufferSize(int& width, int& height);
 
 // Presses (action key::Press) or releases a key as the keyboard would: it
 // reads as held by getKey and is reported to the key callback. Lets tests

@@ -3,16 +3,42 @@
 #include "render/Shader.h"
 #include "scene/Camera.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <sstream>
 
 namespace {
 
 constexpr int kInitialSize = 10;
-constexpr GLsizei kSamples = 2;
 
 // Drops one framebuffer's hold on an attachment; the last one deletes it.
 void release(Framebuffer::Pixelbuffer* buffer) {
   if (--buffer->refCount == 0) delete buffer;
+}
+
+// GL's name for a framebuffer status.
+std::string statusName(GLenum status) {
+  switch (status) {
+    case GL_FRAMEBUFFER_UNDEFINED:
+      return "GL_FRAMEBUFFER_UNDEFINED";
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT:
+      return "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT:
+      return "GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER:
+      return "GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER";
+    case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER:
+      return "GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER";
+    case GL_FRAMEBUFFER_UNSUPPORTED:
+      return "GL_FRAMEBUFFER_UNSUPPORTED";
+    case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE:
+      return "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE";
+    case GL_FRAMEBUFFER_INCOMPLETE_LAYER_TARGETS:
+      return "GL_FRAMEBUFFER_INCOMPLETE_LAYER_TARGETS";
+  }
+  std::ostringstream code;
+  code << "status 0x" << std::hex << status;
+  return code.str();
 }
 
 }  // namespace
@@ -35,11 +61,11 @@ void Framebuffer::Renderbuffer::attach() {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, attachment, GL_RENDERBUFFER, glName);
 }
 
-// Replaces the storage; multisampled storage has two samples.
+// Replaces the storage; 0 samples make multisampled storage single-sampled.
 void Framebuffer::Renderbuffer::allocate(int width, int height) {
   glBindRenderbuffer(GL_RENDERBUFFER, glName);
   if (multisample) {
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, kSamples, internalFormat, width, height);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, multisampleCount, internalFormat, width, height);
   } else {
     glRenderbufferStorage(GL_RENDERBUFFER, internalFormat, width, height);
   }
@@ -128,4 +154,26 @@ void Framebuffer::resize(int width, int height) {
     buffer->height = height;
     buffer->allocate(width, height);
   }
+}
+
+// A driver with a limit of one sample offers no multisampling at all.
+int Framebuffer::clampSamples(int wanted, int driverMost) { return driverMost > 1 ? std::min(wanted, driverMost) : 0; }
+
+void Framebuffer::useSamples(int wanted, int driverMost) { multisampleCount = clampSamples(wanted, driverMost); }
+
+int Framebuffer::driverMostSamples() {
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  return most;
+}
+
+// Asks GL with this framebuffer bound for drawing, then binds the window's.
+std::string Framebuffer::incompleteness(const std::string& name) const {
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+  const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  if (status == GL_FRAMEBUFFER_COMPLETE) return {};
+  std::ostringstream line;
+  line << "Render target " << name << " (" << width << " x " << height << ") is incomplete: " << statusName(status);
+  return line.str();
 }

@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <string>
+
 class Camera;
 class Shader;
 
@@ -27,7 +29,7 @@ class Framebuffer {
 
   class Renderbuffer : public Pixelbuffer {
    public:
-    // Multisampled storage has 2 samples.
+    // Multisampled storage has the samples chosen with useSamples.
     Renderbuffer(bool multisample, GLenum internalFormat, GLenum attachment);
     ~Renderbuffer() override;
     void attach() override;
@@ -65,6 +67,20 @@ class Framebuffer {
   void blitTo(Framebuffer& destination);
   void resize(int width, int height);
 
+  // The samples multisampled storage asks for: the wanted count, limited
+  // to the driver's most; 0, single-sampled storage, where it offers no
+  // more than one.
+  static int clampSamples(int wanted, int driverMost);
+  // Every multisampled renderbuffer allocated from now on asks for the
+  // wanted samples within the driver's limit.
+  static void useSamples(int wanted, int driverMost);
+  // GL_MAX_SAMPLES of the current context.
+  static int driverMostSamples();
+
+  // Empty when GL can draw into the framebuffer; otherwise a line naming it
+  // and GL's reason.
+  std::string incompleteness(const std::string& name) const;
+
   int getWidth() const { return width; }
   int getHeight() const { return height; }
   GLuint getName() const { return fbo; }
@@ -77,4 +93,5 @@ class Framebuffer {
   GLuint fbo = 0;
   Pixelbuffer* colour;
   Pixelbuffer* depth;
+  static inline int multisampleCount = 2;
 };

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -29,7 +30,9 @@ constexpr int kWindowHeight = 600;
 // The title the game never sets: the windowing library's own default.
 constexpr const char* kDefaultTitle = "GLFW Window";
 
-// Samples of the sun that count as seeing all of it.
+// Samples per pixel the views ask for.
+constexpr int kViewSamples = 2;
+// Samples of the sun that count as seeing all of it, at two samples a pixel.
 constexpr float kFullySeenSunSamples = 11000.0f;
 // Modes of the post-process program.
 constexpr int kFlareScreenPass = 1;
@@ -41,6 +44,13 @@ constexpr int kBloomSecondPass = 4;
 std::string g_windowError;
 
 void rememberWindowError(int, const char* description) { g_windowError = description; }
+
+// Ends the game before a frame is drawn into a target GL cannot draw into.
+[[noreturn]] void failRenderTarget(const std::string& problem) {
+  std::cerr << problem << std::endl;
+  glfwTerminate();
+  std::exit(1);
+}
 
 [[noreturn]] void failWindow() {
   if (!g_windowError.empty()) std::cerr << "Windowing: " << g_windowError << std::endl;
@@ -56,8 +66,6 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() = default;
 
 void Renderer::initWindow() {
-  width = kWindowWidth;
-  height = kWindowHeight;
   glfwSetErrorCallback(rememberWindowError);
   if (!glfwInit()) failWindow();
   glewExperimental = GL_TRUE;
@@ -67,7 +75,7 @@ void Renderer::initWindow() {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
   glfwWindowHint(GLFW_STENCIL_BITS, 8);
-  GLFWwindow* window = glfwCreateWindow(width, height, kDefaultTitle, nullptr, nullptr);
+  GLFWwindow* window = glfwCreateWindow(kWindowWidth, kWindowHeight, kDefaultTitle, nullptr, nullptr);
   if (!window) failWindow();
   glfwMakeContextCurrent(window);
   glfw2::setWindow(window);
@@ -88,9 +96,38 @@ void Renderer::initWindow() {
   glEnable(GL_PROGRAM_POINT_SIZE);
   glEnable(GL_POINT_SPRITE);
 
+  Framebuffer::useSamples(kViewSamples, Framebuffer::driverMostSamples());
   createRenderTargets();
-  resize(width, height);
-  glfw2::setWindowSizeCallback(onWindowResized);
+  requireCompleteTargets();
+  int pixelWidth = 0;
+  int pixelHeight = 0;
+  glfw2::framebufferSize(pixelWidth, pixelHeight);
+  resize(pixelWidth, pixelHeight);
+  glfw2::setFramebufferSizeCallback(onWindowResized);
+  viewSamples = samplesPerPixel(viewTargetFirst->getColour()->glName);
+  std::cout << "Views use " << viewSamples << (viewSamples == 1 ? " sample" : " samples") << " per pixel"
+            << std::endl;
+}
+
+// A single-sampled renderbuffer reports 0 samples; it has one per pixel.
+int Renderer::samplesPerPixel(GLuint renderbuffer) {
+  GLint samples = 0;
+  glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+  glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &samples);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  return std::max(samples, 1);
+}
+
+void Renderer::requireCompleteTargets() const {
+  const std::pair<const char*, const Framebuffer*> targets[] = {
+      {"viewTargetFirst", viewTargetFirst.get()},     {"viewTargetSecond", viewTargetSecond.get()},
+      {"resolveTarget", resolveTarget.get()},         {"bloomSourceTarget", bloomSourceTarget.get()},
+      {"bloomResultTarget", bloomResultTarget.get()},
+  };
+  for (const auto& [name, target] : targets) {
+    const std::string problem = target->incompleteness(name);
+    if (!problem.empty()) failRenderTarget(problem);
+  }
 }
 
 void Renderer::createRenderTargets() {
@@ -121,13 +158,18 @@ void Renderer::resize(int newWidth, int newHeight) {
   if (Hud* hud = game->getHud()) hud->setDisplaySize(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
   std::cout << "resized: " << width << "/" << height << std::endl;
 
-  viewTargetFirst->resize(half, height);
-  viewTargetSecond->resize(half, height);
-  resolveTarget->resize(half, height);
-  const auto bloomWidth = static_cast<int>(static_cast<float>(half) * bloomScale);
-  const auto bloomHeight = static_cast<int>(static_cast<float>(height) * bloomScale);
+  // A target needs a pixel each way to be drawn into, however narrow the
+  // window is made.
+  const int viewWidth = std::max(half, 1);
+  const int viewHeight = std::max(height, 1);
+  viewTargetFirst->resize(viewWidth, viewHeight);
+  viewTargetSecond->resize(viewWidth, viewHeight);
+  resolveTarget->resize(viewWidth, viewHeight);
+  const int bloomWidth = std::max(static_cast<int>(static_cast<float>(half) * bloomScale), 1);
+  const int bloomHeight = std::max(static_cast<int>(static_cast<float>(height) * bloomScale), 1);
   bloomSourceTarget->resize(bloomWidth, bloomHeight);
   bloomResultTarget->resize(bloomWidth, bloomHeight);
+  requireCompleteTargets();
 }
 
 Framebuffer* Renderer::getViewTarget(bool firstView) const {
@@ -206,7 +248,7 @@ bool Renderer::queryLightVisibility() {
     lightVisibility = 0.0f;
     return false;
   }
-  lightVisibility = sunVisibility(samples);
+  lightVisibility = sunVisibility(samples, viewSamples);
   lensFlare->setCamera(currentCamera);
   lensFlare->updatePlacement();
   flareIntensity = lightVisibility * lensFlare->getBrightness();
@@ -299,8 +341,12 @@ void Renderer::toggleVSync() {
   glfwSwapInterval(vsyncEnabled ? 1 : 0);
 }
 
-float sunVisibility(unsigned samples) {
-  return std::min(static_cast<float>(samples) / kFullySeenSunSamples, 1.0f);
+float sunVisibility(unsigned samples, int samplesPerPixel) {
+  const float fullySeen = kFullySeenSunSamples * static_cast<float>(samplesPerPixel) / kViewSamples;
+  return std::min(static_cast<float>(samples) / fullySeen, 1.0f);
 }
 
-void onWindowResized(int width, int height) { Game::instance()->getRenderer()->resize(width, height); }
+// A minimised window has no pixels; it keeps its targets until it is back.
+void onWindowResized(int width, int height) {
+  if (width > 0 && height > 0) Game::instance()->getRenderer()->resize(width, height);
+}

@@ -18,12 +18,14 @@ class Renderer {
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
-  // Opens the 800 x 600 window with its GL context and sets the start state;
-  // ends the process with exit code 1 when that is impossible.
+  // Opens the 800 x 600 window with its GL context, sets the start state and
+  // sizes everything in the window's pixels; ends the process with exit
+  // code 1 when that is impossible.
   void initWindow();
   void initScene();
 
-  // Takes a new window size and hands it on to everything sized by it.
+  // Takes a new window size in pixels and hands it on to everything sized
+  // by it; ends the process with exit code 1 when a target cannot take it.
   void resize(int width, int height);
 
   // Binds and clears the camera's view target; the camera becomes current.
@@ -62,9 +64,14 @@ class Renderer {
   LensFlare* getLensFlare() const { return lensFlare.get(); }
   float getLightVisibility() const { return lightVisibility; }
   float getFlareIntensity() const { return flareIntensity; }
+  // Samples per pixel of the views, 1 where the driver cannot multisample.
+  int getViewSamples() const { return viewSamples; }
 
  private:
   void createRenderTargets();
+  // Ends the game with a message naming the first target GL cannot draw into.
+  void requireCompleteTargets() const;
+  static int samplesPerPixel(GLuint renderbuffer);
   // Draws the screen quad over the whole of the bound target.
   void drawScreenQuad();
 
@@ -81,6 +88,7 @@ class Renderer {
   Framebuffer::Texture* resolveTexture = nullptr;
   int width = 0;
   int height = 0;
+  int viewSamples = 1;
   std::unique_ptr<LensFlare> lensFlare;
   float flareIntensity = 0.0f;
   float lightVisibility = 0.0f;
@@ -91,8 +99,10 @@ class Renderer {
 };
 
 // Share of the sun a view sees, from the samples of it that passed the
-// depth test: 11000 or more count as all of it.
-float sunVisibility(unsigned samples);
+// depth test: 11000 or more at two samples per pixel count as all of it, and
+// as many more or fewer as the views have more or fewer samples, so that
+// the flare is as strong on every driver.
+float sunVisibility(unsigned samples, int samplesPerPixel);
 
 // The window-size callback.
 void onWindowResized(int width, int height);

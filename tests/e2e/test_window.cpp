@@ -46,7 +46,9 @@ TEST(Window, ClosingTheWindowEndsTheGame) {
 }
 
 TEST(Window, NoDisplayIsReportedWithExitCodeOne) {
-  GameProcess game(GameProcess::Options{true});
+  GameProcess::Options options;
+  options.noDisplay = true;
+  GameProcess game(options);
   expectCleanExit(game, 1);
   const std::string errors = game.standardError();
   const std::string message = "Could not create window\n";

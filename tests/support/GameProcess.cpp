@@ -113,7 +113,7 @@ int countOccurrences(const std::string& haystack, const std::string& text) {
 
 GameProcess::GameProcess() : GameProcess(Options{}) {}
 
-void GameProcess::startDisplay() {
+void GameProcess::startDisplay(const std::string& screen) {
   int fds[2];
   if (pipe(fds) != 0) throw std::runtime_error("cannot make a pipe");
   server = fork();
@@ -122,7 +122,7 @@ void GameProcess::startDisplay() {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
     if (!freopen("/dev/null", "w", stderr)) _exit(126);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
            static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -140,7 +140,7 @@ std::string GameProcess::onDisplay(const std::string& command) const {
 }
 
 GameProcess::GameProcess(const Options& options) {
-  if (!options.noDisplay) startDisplay();
+  if (!options.noDisplay) startDisplay(options.screen);
   char logTemplate[] = "/tmp/spaceduel-e2e-XXXXXX";
   if (!mkdtemp(logTemplate)) throw std::runtime_error("cannot make a log folder");
   logDir = logTemplate;
@@ -149,7 +149,9 @@ GameProcess::GameProcess(const Options& options) {
   child = fork();
   if (child < 0) throw std::runtime_error("cannot fork");
   if (child == 0) {
-    if (chdir(SPACEDUEL_BIN_DIR) != 0) _exit(126);
+    const std::string directory = options.workingDirectory.empty() ? SPACEDUEL_BIN_DIR : options.workingDirectory;
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    for (const std::string& variable : options.environment) putenv(const_cast<char*>(variable.c_str()));
     if (!freopen(out.c_str(), "w", stdout) || !freopen(err.c_str(), "w", stderr)) _exit(126);
     if (options.noDisplay)
       unsetenv("DISPLAY");

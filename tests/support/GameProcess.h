@@ -44,6 +44,12 @@ class GameProcess {
   struct Options {
     // Start without an X display.
     bool noDisplay = false;
+    // Where the game starts; its bin/ folder when empty.
+    std::string workingDirectory;
+    // More environment for the game, each "NAME=value".
+    std::vector<std::string> environment;
+    // The X server's screen, large enough for the window.
+    std::string screen = "1024x768x24";
   };
 
   GameProcess();
@@ -81,7 +87,7 @@ class GameProcess {
 
  private:
   void focus();
-  void startDisplay();
+  void startDisplay(const std::string& screen);
   // Runs an X client command on the game's display.
   std::string onDisplay(const std::string& command) const;
 

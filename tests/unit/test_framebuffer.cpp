@@ -279,3 +279,76 @@ TEST_F(FramebufferTest, BindWithCameraGivesItTheWholeFramebuffer) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ClampCase {
+  const char* name;
+  int driverMost;
+  int samples;
+};
+
+std::ostream& operator<<(std::ostream& out, const ClampCase& c) { return out << c.name; }
+
+class SampleClamp : public testing::TestWithParam<ClampCase> {};
+
+// Two samples where the driver offers them, fewer where it offers fewer,
+// and single-sampled storage where it offers no multisampling (a limit of
+// one, as softpipe and some virtual machines report, or none at all).
+TEST_P(SampleClamp, AsksForTwoWithinTheDriversLimit) {
+  EXPECT_EQ(Framebuffer::clampSamples(2, GetParam().driverMost), GetParam().samples);
+}
+
+INSTANTIATE_TEST_SUITE_P(Driver, SampleClamp,
+                         testing::Values(ClampCase{"None", 0, 0}, ClampCase{"One", 1, 0},
+                                         ClampCase{"Two", 2, 2}, ClampCase{"Four", 4, 2},
+                                         ClampCase{"Sixteen", 16, 2}),
+                         [](const testing::TestParamInfo<ClampCase>& info) { return info.param.name; });
+
+// Restores the driver's own choice however a test ends.
+class SingleSampledDriver : public FramebufferTest {
+ protected:
+  void SetUp() override {
+    FramebufferTest::SetUp();
+    Framebuffer::useSamples(2, 1);
+  }
+  void TearDown() override {
+    Framebuffer::useSamples(2, Framebuffer::driverMostSamples());
+    FramebufferTest::TearDown();
+  }
+};
+
+// Where the driver offers no multisampling the views are still complete,
+// drawable and copied like any other target.
+TEST_F(SingleSampledDriver, ViewTargetsAreSingleSampledAndComplete) {
+  Framebuffer view(nullptr, nullptr);
+  view.resize(16, 8);
+  EXPECT_EQ(view.incompleteness("view"), "");
+  EXPECT_EQ(renderbufferParameter(view.getColour(), GL_RENDERBUFFER_SAMPLES), 0);
+  EXPECT_EQ(renderbufferParameter(view.getDepth(), GL_RENDERBUFFER_SAMPLES), 0);
+
+  view.bind(nullptr, nullptr);
+  fillColour(0, 0, 16, 8, kGreen);
+  Framebuffer* const copy = withColourTexture(16, 8);
+  view.blitTo(*copy);
+  for (const Rgba& pixel : readColour(*copy)) EXPECT_EQ(pixel, kGreen);
+  delete copy;
+}
+
+// A multisampled colour with a single-sampled depth is a framebuffer GL
+// cannot draw into; the check names it and says why.
+TEST_F(FramebufferTest, IncompletenessNamesTheTargetAndGlsReason) {
+  if (Framebuffer::driverMostSamples() <= 1) GTEST_SKIP() << "needs a driver that multisamples";
+  Framebuffer complete(nullptr, nullptr);
+  complete.resize(40, 30);
+  EXPECT_EQ(complete.incompleteness("viewTargetFirst"), "");
+
+  Framebuffer mixed(new Framebuffer::Renderbuffer(true, GL_RGBA8, GL_COLOR_ATTACHMENT0),
+                    new Framebuffer::Renderbuffer(false, GL_DEPTH_COMPONENT24, GL_DEPTH_ATTACHMENT));
+  mixed.resize(40, 30);
+  EXPECT_EQ(mixed.incompleteness("viewTargetSecond"),
+            "Render target viewTargetSecond (40 x 30) is incomplete: GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE");
+  EXPECT_EQ(binding(GL_DRAW_FRAMEBUFFER_BINDING), 0);
+}
+
+}  // namespace

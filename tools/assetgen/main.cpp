@@ -1,6 +1,9 @@
 // spaceduel-assetgen <data directory>
-// Writes every model, texture and skybox face the game loads. All content is
-// computed from fixed seeds, so repeated runs produce identical files.
+// Writes every model, texture and skybox face the game loads.
+// spaceduel-assetgen --icon <file.svg>
+// Writes the icon that desktop menus show for the installed game.
+// All content is computed from fixed seeds, so repeated runs produce
+// identical files.
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "icon.h"
 #include "models.h"
 #include "skybox.h"
 #include "textures.h"
@@ -20,8 +24,13 @@
 using namespace assetgen;
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icon") {
+        if (writeIcon(argv[2])) return 0;
+        std::fprintf(stderr, "spaceduel-assetgen: failed to write %s\n", argv[2]);
+        return 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <data directory>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <data directory> | --icon <file.svg>\n", argv[0]);
         return 2;
     }
     const std::string dataDir = argv[1];

@@ -1,0 +1,92 @@
+#include "support/GameProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A picture of the scene holds many colours; a black or cleared area one.
+bool showsScene(const Image& shot, int x0, int y0, int x1, int y1) { return shot.distinctColours(x0, y0, x1, y1) > 100; }
+
+// Mesa's softpipe offers no multisampled render targets (GL_MAX_SAMPLES is
+// 1): the views are drawn single-sampled and show the match all the same.
+TEST(Platforms, ADriverWithoutMultisamplingShowsBothViews) {
+  GameProcess::Options options;
+  options.environment = {"GALLIUM_DRIVER=softpipe"};
+  GameProcess game(options);
+  ASSERT_TRUE(game.waitForStart()) << game.standardOutput() << game.standardError();
+  const std::string out = game.standardOutput();
+  EXPECT_EQ(countOccurrences(out, "Views use 1 sample per pixel\n"), 1) << out;
+  // The line comes after the start-up's size reports, before the scene.
+  EXPECT_NE(out.find("resized: 800/600\nViews use 1 sample per pixel\nRenderer::initScene()\n"), std::string::npos)
+      << out;
+  const Image shot = game.screenshot("softpipe");
+  EXPECT_TRUE(showsScene(shot, 0, 60, 400, 540));
+  EXPECT_TRUE(showsScene(shot, 400, 60, 800, 540));
+  endWithEscape(game);
+}
+
+// The window has twice as many pixels each way as its coordinates, as on a
+// desktop scaled by two: views, their targets and the display follow the
+// pixels and fill the window.
+TEST(Platforms, OnADesktopScaledByTwoViewsAndHudFillTheWindow) {
+  GameProcess::Options options;
+  options.environment = {"SPACEDUEL_TEST_WINDOW_SCALE=2"};
+  options.screen = "1700x1300x24";
+  GameProcess game(options);
+  ASSERT_TRUE(game.waitForWindow()) << game.standardError();
+  ASSERT_TRUE(game.waitForOutput("resized: 1600/1200\n", 3)) << game.standardOutput();
+  EXPECT_EQ(countOccurrences(game.standardOutput(), "resized: "), 3) << game.standardOutput();
+
+  Image shot;
+  const auto deadline = Clock::now() + std::chrono::seconds(60);
+  do {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    shot = game.screenshot("scaled-by-two");
+  } while (Clock::now() < deadline &&
+           !(shot.width == 1600 && shot.greenPixels(0, 0, 800, 1200) > 100 && shot.greenPixels(800, 0, 1600, 1200) > 100));
+  ASSERT_EQ(shot.width, 1600);
+  ASSERT_EQ(shot.height, 1200);
+
+  // Each view fills its half, corner to corner, below the top row and above
+  // the bottom row of the display.
+  for (const int x0 : {0, 800}) {
+    EXPECT_TRUE(showsScene(shot, x0, 60, x0 + 400, 540)) << "upper left of the view at " << x0;
+    EXPECT_TRUE(showsScene(shot, x0 + 400, 60, x0 + 800, 540)) << "upper right of the view at " << x0;
+    EXPECT_TRUE(showsScene(shot, x0, 600, x0 + 400, 1070)) << "lower left of the view at " << x0;
+    EXPECT_TRUE(showsScene(shot, x0 + 400, 600, x0 + 800, 1070)) << "lower right of the view at " << x0;
+  }
+  // The display's light panels span the window: its top row from edge to
+  // edge, its counters at the bottom of the window.
+  EXPECT_GT(shot.meanBrightness(0, 0, 400, 52), 40.0);
+  EXPECT_GT(shot.meanBrightness(1200, 0, 1600, 52), 40.0);
+  EXPECT_GT(shot.meanBrightness(0, 1090, 300, 1200), 30.0);
+  endWithEscape(game);
+}
+
+// Started where there is no ../data/, the game says so in one line and
+// ends before it opens a window or starts its sound, with or without a
+// display.
+TEST(Platforms, WithoutItsDataTheGameSaysWhereItLookedAndEnds) {
+  for (const bool noDisplay : {false, true}) {
+    GameProcess::Options options;
+    options.noDisplay = noDisplay;
+    options.workingDirectory = "/";
+    GameProcess game(options);
+    expectCleanExit(game, 1);
+    EXPECT_EQ(game.standardError(),
+              "Game data /data/ is missing (working directory /): run spaceduel from build/bin, or start the installed "
+              "game with its launcher\n");
+    EXPECT_EQ(game.standardOutput(), "");
+    if (!noDisplay) {
+      EXPECT_FALSE(game.waitForWindow(std::chrono::seconds(1)));
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "core/DataTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A folder to start the game in, with a ../data/ that holds the given
+// folders, or no ../data/ at all.
+class StartFolder {
+ public:
+  explicit StartFolder(std::initializer_list<const char*> dataFolders, bool withData = true) {
+    std::string pattern = testing::TempDir() + "start-XXXXXX";
+    root = mkdtemp(pattern.data());
+    fs::create_directories(root / "bin");
+    if (withData) fs::create_directories(root / "data");
+    for (const char* folder : dataFolders) fs::create_directories(root / "data" / folder);
+  }
+  ~StartFolder() { fs::remove_all(root); }
+  fs::path bin() const { return root / "bin"; }
+  std::string data() const { return (root / "data").string() + "/"; }
+
+ private:
+  fs::path root;
+};
+
+TEST(DataTree, AllFoldersTheGameNeedsMeanNoMessage) {
+  const StartFolder folder({"shader", "models", "textures", "cegui"});
+  EXPECT_EQ(datatree::missingDataMessage(folder.bin()), "");
+}
+
+// Sounds are not needed: the game plays on silently without them.
+TEST(DataTree, SoundsAreNotNeeded) {
+  const StartFolder folder({"shader", "models", "textures", "cegui"});
+  EXPECT_FALSE(fs::exists(fs::path(folder.data()) / "sounds"));
+  EXPECT_EQ(datatree::missingDataMessage(folder.bin()), "");
+}
+
+TEST(DataTree, NoDataNamesWhereItLookedAndTheWorkingDirectory) {
+  const StartFolder folder({}, false);
+  EXPECT_EQ(datatree::missingDataMessage(folder.bin()),
+            "Game data " + folder.data() + " is missing (working directory " + folder.bin().string() +
+                "): run spaceduel from build/bin, or start the installed game with its launcher");
+}
+
+TEST(DataTree, MissingFoldersAreNamed) {
+  const StartFolder folder({"models", "cegui"});
+  const std::string message = datatree::missingDataMessage(folder.bin());
+  EXPECT_NE(message.find("Game data " + folder.data() + " lacks shader/, textures/ (working directory "),
+            std::string::npos)
+      << message;
+}
+
+// The real tree, seen from where the tests run, as the game sees it.
+TEST(DataTree, TheBuiltTreeIsComplete) { EXPECT_EQ(datatree::missingDataMessage(fs::current_path()), ""); }
+
+}  // namespace
