@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -294,6 +295,51 @@ TEST_F(Shots, RocketStartsAtFiftyAlongTheNose) {
   rocket->update(0.0f);
   expectNear(rocket->getPosition(), kQuietCorner + glm::vec3(0, 3, 0));
 }
+
+struct LaunchCase {
+  const char* name;
+  bool rocket;
+};
+
+std::ostream& operator<<(std::ostream& out, const LaunchCase& c) { return out << c.name; }
+
+class ShotLaunch : public Shots, public testing::WithParamInterface<LaunchCase> {};
+
+// Fired far from a ship parked at the arena centre, a shot neither hits that
+// ship in its first update nor shows at the centre in a frame in which the
+// physics takes no sub-step (dt 0 here): it is where it was fired.
+TEST_P(ShotLaunch, StartsWhereItIsFired) {
+  Game* game = Game::instance();
+  target->setPosition(glm::vec3(0.0f));
+  PhysicalObject* shot = nullptr;
+  if (GetParam().rocket) {
+    Rocket* rocket = createRocket(shooter, target);
+    game->addRocket(rocket);
+    shot = rocket;
+  } else {
+    Projectile* projectile = createProjectile(shooter->getModelMatrix(), shooter);
+    game->addProjectile(projectile);
+    shot = projectile;
+  }
+  const glm::vec3 launch(shooter->getModelMatrix() * glm::vec4(0.0f, 3.0f, 0.0f, 1.0f));
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    game->update(0.0f);
+    expectNear(shot->getPosition(), launch);
+    EXPECT_EQ(target->getHealth(), 1.0f);
+  }
+  if (auto* rocket = dynamic_cast<Rocket*>(shot)) {
+    EXPECT_EQ(game->getRockets().count(rocket), 1u) << "the rocket was spent";
+    game->expireRocket(rocket);
+  } else {
+    game->expireProjectile(static_cast<Projectile*>(shot));
+  }
+  game->update(0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shots, ShotLaunch,
+                         testing::Values(LaunchCase{"projectile", false}, LaunchCase{"rocket", true}),
+                         [](const testing::TestParamInfo<LaunchCase>& info) { return info.param.name; });
 
 class MatchFlow : public MatchTest {};
 
