@@ -299,46 +299,49 @@ TEST_F(Shots, RocketStartsAtFiftyAlongTheNose) {
 struct LaunchCase {
   const char* name;
   bool rocket;
+  // The target parked at the arena centre, or left ahead of the shooter.
+  bool targetAtCentre;
 };
 
 std::ostream& operator<<(std::ostream& out, const LaunchCase& c) { return out << c.name; }
 
 class ShotLaunch : public Shots, public testing::WithParamInterface<LaunchCase> {};
 
-// Fired far from a ship parked at the arena centre, a shot neither hits that
-// ship in its first update nor shows at the centre in a frame in which the
-// physics takes no sub-step (dt 0 here): it is where it was fired.
+// Fired far from a ship parked at the arena centre, a shot does not hit that
+// ship in its first update; and in frames in which the physics takes no
+// sub-step (dt 0 here) it stays where it was fired, never at the centre.
 TEST_P(ShotLaunch, StartsWhereItIsFired) {
   Game* game = Game::instance();
-  target->setPosition(glm::vec3(0.0f));
+  if (GetParam().targetAtCentre) target->setPosition(glm::vec3(0.0f));
+  Rocket* rocket = nullptr;
+  Projectile* projectile = nullptr;
   PhysicalObject* shot = nullptr;
   if (GetParam().rocket) {
-    Rocket* rocket = createRocket(shooter, target);
+    shot = rocket = createRocket(shooter, target);
     game->addRocket(rocket);
-    shot = rocket;
   } else {
-    Projectile* projectile = createProjectile(shooter->getModelMatrix(), shooter);
+    shot = projectile = createProjectile(shooter->getModelMatrix(), shooter);
     game->addProjectile(projectile);
-    shot = projectile;
   }
   const glm::vec3 launch(shooter->getModelMatrix() * glm::vec4(0.0f, 3.0f, 0.0f, 1.0f));
   for (int frame = 0; frame < 2; ++frame) {
     SCOPED_TRACE(frame);
     game->update(0.0f);
-    expectNear(shot->getPosition(), launch);
     EXPECT_EQ(target->getHealth(), 1.0f);
+    // A rocket that hit is gone.
+    ASSERT_TRUE(rocket ? game->getRockets().count(rocket) : game->getProjectiles().count(projectile));
+    expectNear(shot->getPosition(), launch);
   }
-  if (auto* rocket = dynamic_cast<Rocket*>(shot)) {
-    EXPECT_EQ(game->getRockets().count(rocket), 1u) << "the rocket was spent";
+  if (rocket)
     game->expireRocket(rocket);
-  } else {
-    game->expireProjectile(static_cast<Projectile*>(shot));
-  }
+  else
+    game->expireProjectile(projectile);
   game->update(0.0f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shots, ShotLaunch,
-                         testing::Values(LaunchCase{"projectile", false}, LaunchCase{"rocket", true}),
+                         testing::Values(LaunchCase{"projectile", false, true}, LaunchCase{"rocket", true, true},
+                                         LaunchCase{"rocketTargetAhead", true, false}),
                          [](const testing::TestParamInfo<LaunchCase>& info) { return info.param.name; });
 
 class MatchFlow : public MatchTest {};
