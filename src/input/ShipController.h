@@ -54,7 +54,6 @@ class ShipController {
   bool usesJoystick() const { return useJoystick; }
 
  private:
-
   Ship* ship;
   Camera* camera;
   int joystick = 0;
