@@ -3,24 +3,26 @@
 #include "core/Game.h"
 #include "input/Glfw2.h"
 #include "input/Keys.h"
+#include "input/ShipController.h"
 #include "physics/Ship.h"
 
-#include <algorithm>
 #include <array>
 
 namespace {
 
-// Keys both players hold for the whole run: lasers and rockets.
-constexpr std::array<int, 4> kFireKeys{key::LeftCtrl, 'R', key::RightCtrl, 'L'};
-// Steering keys, one pair per stretch of the tape, so that the ships keep
-// turning in every direction.
-constexpr std::array<std::array<int, 2>, 6> kSteering{{
-    {'A', key::Left},
-    {'W', key::Up},
-    {'Q', key::Delete},
-    {'D', key::Right},
-    {'S', key::Down},
-    {'E', key::PageDown},
+// One turn per stretch of the tape, both players at the full key rate, so
+// that the ships keep turning in every direction.
+struct Turn {
+  float Command::*axis;
+  float rate;
+};
+constexpr std::array<Turn, 6> kSteering{{
+    {&Command::roll, -kKeyTurnRate},
+    {&Command::pitch, -kKeyTurnRate},
+    {&Command::yaw, kKeyTurnRate},
+    {&Command::roll, kKeyTurnRate},
+    {&Command::pitch, kKeyTurnRate},
+    {&Command::yaw, -kKeyTurnRate},
 }};
 constexpr int kFramesPerSteer = 15;
 // Both ships blow up every so many frames, leaving wrecks.
@@ -70,16 +72,6 @@ const Waypoint& FlightTape::placeOf(int frame) const {
   return waypoints[static_cast<size_t>(frame / framesPerWaypoint) % waypoints.size()];
 }
 
-void FlightTape::setKey(int gameKey, bool down) {
-  const bool held = std::find(heldKeys.begin(), heldKeys.end(), gameKey) != heldKeys.end();
-  if (down == held) return;
-  glfw2::simulateKey(gameKey, down ? key::Press : key::Release);
-  if (down)
-    heldKeys.push_back(gameKey);
-  else
-    heldKeys.erase(std::find(heldKeys.begin(), heldKeys.end(), gameKey));
-}
-
 void FlightTape::placeShips(int frame) const {
   Game* game = Game::instance();
   const size_t index = static_cast<size_t>(frame / framesPerWaypoint);
@@ -90,17 +82,23 @@ void FlightTape::placeShips(int frame) const {
   game->getShip2()->setModelMatrix(facing(second.position, second.heading));
 }
 
-void FlightTape::apply(int frame) {
+FrameCommands FlightTape::apply(int frame) {
   if (frame == 1) {
     // The ships' exhaust jets, switched on like a player does.
     glfw2::simulateKey('N', key::Press);
     glfw2::simulateKey('N', key::Release);
   }
-  for (int fire : kFireKeys) setKey(fire, true);
   for (Ship* ship : Game::instance()->ships()) ship->setRockets(10);
-  const size_t stretch = static_cast<size_t>(frame / kFramesPerSteer) % kSteering.size();
-  for (size_t i = 0; i < kSteering.size(); ++i)
-    for (int steer : kSteering[i]) setKey(steer, i == stretch);
-  setKey('H', frame % kSelfDestructEvery == kSelfDestructEvery / 2);
   if (frame % framesPerWaypoint == 0) placeShips(frame);
+
+  const Turn& turn = kSteering[static_cast<size_t>(frame / kFramesPerSteer) % kSteering.size()];
+  FrameCommands commands;
+  for (Command& command : commands.players) {
+    // Both players fire lasers and rockets for the whole run.
+    command.fireLaser = true;
+    command.fireRocket = true;
+    command.*turn.axis = turn.rate;
+  }
+  commands.selfDestruct = frame % kSelfDestructEvery == kSelfDestructEvery / 2;
+  return commands;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/Command.h"
+
 #include <glm/glm.hpp>
 
 #include <string>
@@ -13,24 +15,24 @@ struct Waypoint {
   glm::vec3 heading;
 };
 
-// The benchmark's scripted play: which keys both players hold in each frame,
-// when ships blow themselves up, and where the flight path puts each ship.
+// The benchmark's scripted play: the commands both players give in each
+// frame, when ships blow themselves up, and where the flight path puts each
+// ship.
 class FlightTape {
  public:
   // Each place of the flight path is held for framesPerWaypoint frames.
   explicit FlightTape(int framesPerWaypoint);
 
-  // Sets the keys and places for frame, before that frame runs.
-  void apply(int frame);
+  // Places the ships for frame, before that frame runs, and returns the
+  // commands the frame is played from.
+  FrameCommands apply(int frame);
   // The waypoint player 1 is at in frame.
   const Waypoint& placeOf(int frame) const;
   const std::vector<Waypoint>& getWaypoints() const { return waypoints; }
 
  private:
-  void setKey(int key, bool down);
   void placeShips(int frame) const;
 
   int framesPerWaypoint;
   std::vector<Waypoint> waypoints;
-  std::vector<int> heldKeys;
 };

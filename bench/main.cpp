@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
   double firstFrameMemory = 0.0;
   const double clockStart = glfwGetTime();
   for (int frame = 0; frame < options.frames; ++frame) {
-    tape.apply(frame);
+    const FrameCommands commands = tape.apply(frame);
     // The glFinish brackets of a profiled frame keep the rasteriser threads
     // from overlapping with the next pass, so frame times come from the
     // frames between the profiled ones.
@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     Profiler::instance().setEnabled(profiled);
     const double now = options.dt > 0.0 ? clockStart + options.dt * (frame + 1) : glfwGetTime();
     const auto begin = Clock::now();
-    const bool goOn = loop.runFrame(now);
+    const bool goOn = loop.runFrame(now, commands);
     const auto finish = Clock::now();
     ++framesRun;
     if (frame == 0) {

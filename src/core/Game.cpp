@@ -6,6 +6,7 @@
 #include "geometry/MeshManager.h"
 #include "hud/Hud.h"
 #include "input/Glfw2.h"
+#include "input/InputSnapshot.h"
 #include "input/Keys.h"
 #include "input/ShipController.h"
 #include "physics/DeadShip.h"
@@ -37,6 +38,8 @@ constexpr float kFixedTimeStep = 1.0f / 60.0f;
 // Respawned ships keep this distance from every wall.
 constexpr float kRespawnMargin = 5.0f;
 constexpr float kSunScale = 40.0f;
+// Held by anyone, it destroys both ships.
+constexpr int kSelfDestructKey = 'H';
 const glm::vec3 kStationPositions[] = {
     {0, 0, 0}, {25, 25, 25}, {25, -25, 25}, {25, 25, -25}, {-25, 25, 25}, {25, -25, -25},
 };
@@ -224,11 +227,22 @@ void Game::drawScene(Camera* camera) {
   m_renderer->postProcess();
 }
 
-void Game::update(float dt) {
+FrameCommands Game::readCommands(const InputSnapshot& input) const {
+  FrameCommands commands;
+  commands.players = {m_controller1->read(input), m_controller2->read(input)};
+  commands.selfDestruct = input.isHeld(kSelfDestructKey);
+  commands.quit = input.isHeld(key::Esc);
+  return commands;
+}
+
+void Game::update(float dt, const FrameCommands& commands) {
   if (m_paused) return;
   const ProfiledPhase phase("update");
-  m_controller1->update(dt);
-  m_controller2->update(dt);
+  if (commands.selfDestruct) {
+    for (Ship* ship : m_ships) ship->die();
+  }
+  m_controller1->apply(commands.players[0], dt);
+  m_controller2->apply(commands.players[1], dt);
   for (Object* object : m_objects) object->update(dt);
   deleteExpiredShots();
   deleteFinishedWrecks();
@@ -353,7 +367,11 @@ void Game::toggleTransparency() { toggleSwitch(m_transparency, "Switched transpa
 
 void Game::toggleBulletDebugDrawing() { toggleSwitch(m_bulletDebugDrawing, "Switched bullet debug drawing "); }
 
-void Game::togglePause() { toggleSwitch(m_paused, "Switched pause "); }
+void Game::togglePause() {
+  toggleSwitch(m_paused, "Switched pause ");
+  // Keys tapped while the match stood still must not act once it runs on.
+  if (!m_paused) glfw2::dropTaps();
+}
 
 void Game::toggleParticleJetStreams() {
   const bool on = !m_particleJetStreams;

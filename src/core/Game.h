@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/Command.h"
+
 #include <list>
 #include <map>
 #include <set>
@@ -13,6 +15,7 @@ class btSequentialImpulseConstraintSolver;
 class Camera;
 class DeadShip;
 class Hud;
+class InputSnapshot;
 class Light;
 class Limes;
 class Object;
@@ -42,8 +45,12 @@ class Game {
   void init();
   // Draws one frame into both halves of the window and shows it.
   void draw();
-  // Advances the match by dt seconds.
-  void update(float dt);
+  // The commands one frame is simulated from, read from that frame's input:
+  // each player's keys and joystick, self-destruct ("H") and quit (Escape).
+  FrameCommands readCommands(const InputSnapshot& input) const;
+  // Advances the match by dt seconds, simulated from the frame's commands
+  // (by default nobody touches anything).
+  void update(float dt, const FrameCommands& commands = FrameCommands{});
   // One camera's pass over the scene.
   void drawScene(Camera* camera);
 
@@ -98,6 +105,7 @@ class Game {
   const std::set<OffGasBeam*>& getRocketBeams() const { return m_rocketBeams; }
   const std::set<DeadShip*>& getDeadShips() const { return m_deadShips; }
   const std::set<OffGasBeam*>& getShipBeams() const { return m_shipBeams; }
+  const std::set<Light*>& getLights() const { return m_lights; }
 
   bool isUnbufferedGeometry() const { return m_unbufferedGeometry; }
   bool isEnvironmentMapping() const { return m_environmentMapping; }

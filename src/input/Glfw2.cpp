@@ -80,13 +80,27 @@ GLFWwindow* g_window = nullptr;
 std::map<int, SimulatedJoystick> g_simulatedJoysticks;
 glfw2::KeyCallback g_keyCallback = nullptr;
 glfw2::SizeCallback g_sizeCallback = nullptr;
-std::set<int> g_simulatedKeys;
+// Keys down now, from the keyboard and from simulateKey alike, and keys
+// pressed since the last read of the input.
+std::set<int> g_keysDown;
+std::set<int> g_keysPressed;
+
+// Every press and release, real or simulated, passes here once.
+void onGameKey(int gameKey, int action) {
+  if (action == key::Press) {
+    g_keysDown.insert(gameKey);
+    g_keysPressed.insert(gameKey);
+  } else {
+    g_keysDown.erase(gameKey);
+  }
+  if (g_keyCallback) g_keyCallback(gameKey, action);
+}
 
 void onGlfwKey(GLFWwindow*, int glfwKey, int, int action, int) {
   // 2.7 never repeated keys; a held key reports one press.
-  if (action == GLFW_REPEAT || !g_keyCallback) return;
+  if (action == GLFW_REPEAT) return;
   const int gameKey = key::fromGlfw3(glfwKey);
-  if (gameKey != key::Unknown) g_keyCallback(gameKey, action == GLFW_PRESS ? key::Press : key::Release);
+  if (gameKey != key::Unknown) onGameKey(gameKey, action == GLFW_PRESS ? key::Press : key::Release);
 }
 
 void onGlfwFramebufferSize(GLFWwindow*, int width, int height) {
@@ -138,9 +152,6 @@ namespace glfw2 {
 void setWindow(GLFWwindow* window) {
   g_window = window;
   if (!window) return;
-  // A key pressed and released between two frames still reads as held once,
-  // so a quick tap is never lost when frames are slow.
-  glfwSetInputMode(window, GLFW_STICKY_KEYS, GLFW_TRUE);
   glfwSetKeyCallback(window, onGlfwKey);
   applyTestScale(window);
   glfwSetFramebufferSizeCallback(window, onGlfwFramebufferSize);
@@ -156,12 +167,21 @@ void swapBuffers() {
   glfwPollEvents();
 }
 
-int getKey(int gameKey) {
-  if (g_simulatedKeys.count(gameKey)) return 1;
-  if (!g_window) return 0;
-  const int glfwKey = key::toGlfw3(gameKey);
-  return glfwKey != GLFW_KEY_UNKNOWN && glfwGetKey(g_window, glfwKey) == GLFW_PRESS ? 1 : 0;
+InputSnapshot readInput() {
+  InputSnapshot input;
+  for (int gameKey : g_keysDown) input.hold(gameKey);
+  for (int gameKey : g_keysPressed) input.hold(gameKey);
+  g_keysPressed.clear();
+  for (int joystick = 0; joystick < InputSnapshot::kJoysticks; ++joystick) {
+    JoystickState state;
+    getJoystickPos(joystick, state.axes.data(), kJoystickAxes);
+    getJoystickButtons(joystick, state.buttons.data(), kJoystickButtons);
+    input.setJoystick(joystick, state);
+  }
+  return input;
 }
+
+void dropTaps() { g_keysPressed.clear(); }
 
 void setKeyCallback(KeyCallback callback) { g_keyCallback = callback; }
 
@@ -180,15 +200,9 @@ void framebufferSize(int& width, int& height) {
 }
 
 void simulateKey(int gameKey, int action) {
-  const bool wasHeld = g_simulatedKeys.count(gameKey) > 0;
-  if (action == key::Press) {
-    g_simulatedKeys.insert(gameKey);
-    if (wasHeld) return;
-  } else {
-    g_simulatedKeys.erase(gameKey);
-    if (!wasHeld) return;
-  }
-  if (g_keyCallback) g_keyCallback(gameKey, action);
+  const bool wasDown = g_keysDown.count(gameKey) > 0;
+  if (wasDown == (action == key::Press)) return;
+  onGameKey(gameKey, action);
 }
 
 void simulateJoystick(int joystick, const float* axes, int axisCount, const unsigned char* buttons, int buttonCount) {

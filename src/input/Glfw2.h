@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/InputSnapshot.h"
+
 struct GLFWwindow;
 
 // The game's edge to the windowing library. The game speaks the 2.7
@@ -25,8 +27,15 @@ bool windowOpened();
 // Shows the frame, then runs the pending window events and their callbacks.
 void swapBuffers();
 
-// Non-zero while the key is held, on the keyboard or through simulateKey.
-int getKey(int key);
+// Reads the keyboard and both joysticks once for the coming frame. A key
+// reads as held when it is down now or was pressed since the last read, so
+// a key pressed and released between two frames is held for exactly that
+// one frame, and a released key reads as released from the next frame on.
+InputSnapshot readInput();
+
+// Forgets the keys pressed and released since the last read: a match that
+// stood still must not act on taps made while it did.
+void dropTaps();
 
 void setKeyCallback(KeyCallback callback);
 
@@ -39,7 +48,7 @@ void setFramebufferSizeCallback(SizeCallback callback);
 void framebufferSize(int& width, int& height);
 
 // Presses (action key::Press) or releases a key as the keyboard would: it
-// reads as held by getKey and is reported to the key callback. Lets tests
+// reads as held by readInput and is reported to the key callback. Lets tests
 // drive input without a window.
 void simulateKey(int key, int action);
 

@@ -1,18 +1,17 @@
 #include "input/ShipController.h"
 
 #include "input/Glfw2.h"
+#include "input/InputSnapshot.h"
 #include "input/Keys.h"
 #include "physics/Ship.h"
 #include "scene/Camera.h"
 
+#include <bitset>
 #include <iostream>
 
 namespace {
 
-constexpr float kTurnRate = 50.0f;
 constexpr float kJoystickRollRate = 60.0f;
-constexpr int kJoystickButtons = 6;
-constexpr int kJoystickAxes = 2;
 
 // Joystick buttons and the key role each stands for; button 3 does nothing.
 constexpr std::array<std::pair<int, KeyRole>, 5> kJoystickButtonRoles{{
@@ -22,6 +21,13 @@ constexpr std::array<std::pair<int, KeyRole>, 5> kJoystickButtonRoles{{
     {4, ZoomIn},
     {5, ZoomOut},
 }};
+
+using HeldRoles = std::bitset<KeyRoleCount>;
+
+// The key rate of a pair of opposite roles: both held cancel out.
+float rate(const HeldRoles& held, KeyRole positive, KeyRole negative) {
+  return (held[positive] ? kKeyTurnRate : 0.0f) - (held[negative] ? kKeyTurnRate : 0.0f);
+}
 
 }  // namespace
 
@@ -54,38 +60,38 @@ void ShipController::detectJoystick(int number) {
   std::cout << "Joystick " << number << " detected, using for ship " << ship->getName() << std::endl;
 }
 
-void ShipController::apply(KeyRole role, float dt) {
-  const float turn = kTurnRate * dt;
-  switch (role) {
-    case RollLeft: ship->roll(-turn); break;
-    case PitchDown: ship->pitch(-turn); break;
-    case RollRight: ship->roll(turn); break;
-    case PitchUp: ship->pitch(turn); break;
-    case YawLeft: ship->yaw(turn); break;
-    case YawRight: ship->yaw(-turn); break;
-    case FireLaser: ship->fireProjectile(dt); break;
-    case FireRocket: ship->fireRocket(dt); break;
-    case Brake: ship->brake(); break;
-    case ZoomIn: camera->zoom(-turn); break;
-    case ZoomOut: camera->zoom(turn); break;
-    case OrbitLeft: camera->orbit(-turn); break;
-    case OrbitRight: camera->orbit(turn); break;
-    case KeyRoleCount: break;
+Command ShipController::read(const InputSnapshot& input) const {
+  HeldRoles held;
+  for (int role = 0; role < KeyRoleCount; ++role) held[role] = input.isHeld(keys[role]);
+  float stickPitch = 0.0f;
+  float stickRoll = 0.0f;
+  if (useJoystick) {
+    const JoystickState& stick = input.joystick(joystick);
+    // Stick forward (positive) puts the nose down; stick right rolls right.
+    stickPitch = -(stick.axes[1] * kKeyTurnRate);
+    stickRoll = stick.axes[0] * kJoystickRollRate;
+    for (const auto& [button, role] : kJoystickButtonRoles)
+      if (stick.buttons[button]) held[role] = true;
   }
+  Command command;
+  command.pitch = rate(held, PitchUp, PitchDown) + stickPitch;
+  command.roll = rate(held, RollRight, RollLeft) + stickRoll;
+  command.yaw = rate(held, YawLeft, YawRight);
+  command.zoom = rate(held, ZoomOut, ZoomIn);
+  command.orbit = rate(held, OrbitRight, OrbitLeft);
+  command.fireLaser = held[FireLaser];
+  command.fireRocket = held[FireRocket];
+  command.brake = held[Brake];
+  return command;
 }
 
-void ShipController::update(float dt) {
-  if (glfw2::getKey('H')) ship->die();
-  for (int role = 0; role < KeyRoleCount; ++role)
-    if (glfw2::getKey(keys[role])) apply(static_cast<KeyRole>(role), dt);
-  if (!useJoystick) return;
-
-  float pos[kJoystickAxes] = {0.0f, 0.0f};
-  unsigned char buttons[kJoystickButtons] = {};
-  glfw2::getJoystickPos(joystick, pos, kJoystickAxes);
-  glfw2::getJoystickButtons(joystick, buttons, kJoystickButtons);
-  ship->pitch(-(pos[1] * kTurnRate * dt));
-  ship->roll(pos[0] * kJoystickRollRate * dt);
-  for (const auto& [button, role] : kJoystickButtonRoles)
-    if (buttons[button]) apply(role, dt);
+void ShipController::apply(const Command& command, float dt) {
+  if (command.roll != 0.0f) ship->roll(command.roll * dt);
+  if (command.pitch != 0.0f) ship->pitch(command.pitch * dt);
+  if (command.yaw != 0.0f) ship->yaw(command.yaw * dt);
+  if (command.fireLaser) ship->fireProjectile(dt);
+  if (command.fireRocket) ship->fireRocket(dt);
+  if (command.brake) ship->brake();
+  if (command.zoom != 0.0f) camera->zoom(command.zoom * dt);
+  if (command.orbit != 0.0f) camera->orbit(command.orbit * dt);
 }

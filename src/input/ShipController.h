@@ -1,8 +1,11 @@
 #pragma once
 
+#include "input/Command.h"
+
 #include <array>
 
 class Camera;
+class InputSnapshot;
 class Ship;
 
 // What each of a player's thirteen keys does.
@@ -25,12 +28,16 @@ enum KeyRole {
 
 using KeySet = std::array<int, KeyRoleCount>;
 
+// Degrees per second that a held steering or camera key turns.
+constexpr float kKeyTurnRate = 50.0f;
+
 // The two players' fixed key sets, in role order.
 const KeySet& playerOneKeys();
 const KeySet& playerTwoKeys();
 
 // Turns one player's held keys, and a joystick if one is fit for it, into
-// actions on that player's ship and camera, every frame.
+// that player's command for a frame, and applies commands to that player's
+// ship and camera. It never reads the keyboard itself.
 class ShipController {
  public:
   ShipController(Ship* ship, Camera* camera);
@@ -38,14 +45,15 @@ class ShipController {
   void setKeys(const KeySet& keySet) { keys = keySet; }
   // Probes the joystick once and says on the console what was found.
   void detectJoystick(int number);
-  // Applies every held key and the joystick for a frame of dt seconds.
-  void update(float dt);
+  // This player's command from one frame's input: the held keys of the
+  // player's set, and the joystick when one is in use (the two add up).
+  Command read(const InputSnapshot& input) const;
+  // Steers the ship and the camera by a command for a frame of dt seconds.
+  void apply(const Command& command, float dt);
 
   bool usesJoystick() const { return useJoystick; }
 
  private:
-  void apply(KeyRole role, float dt);
-
   Ship* ship;
   Camera* camera;
   int joystick = 0;

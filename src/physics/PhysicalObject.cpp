@@ -66,6 +66,11 @@ void PhysicalObject::setModelMatrix(const glm::mat4& matrix) {
   motionState->setWorldTransform(transform);
 }
 
+void PhysicalObject::launch(const glm::mat4& start, const glm::vec3& velocity) {
+  setModelMatrix(start);
+  rigidBody->setLinearVelocity(toBullet(velocity));
+}
+
 float PhysicalObject::getMass() const {
   const btScalar inverse = rigidBody->getInvMass();
   return inverse == 0 ? 0.0f : 1.0f / inverse;

@@ -28,6 +28,12 @@ class PhysicalObject : public Object {
   // at once.
   void setModelMatrix(const glm::mat4& matrix) override;
 
+  // Starts a shot: places it at start at rest, then gives it its velocity.
+  // Its first update, hit test and drawing are then at start, and so is its
+  // motion state after a frame in which the physics takes no sub-step (the
+  // world interpolates from the place set here with the speed it had then).
+  void launch(const glm::mat4& start, const glm::vec3& velocity);
+
   btRigidBody* getRigidBody() const { return rigidBody.get(); }
   // 0 for a static body.
   float getMass() const;

@@ -23,11 +23,10 @@ Projectile* createProjectile(const glm::mat4& shooter, Ship* owner) {
   shape->calculateLocalInertia(kMass, inertia);
   const glm::mat4 start = glm::translate(shooter, glm::vec3(0.0f, 3.0f, 0.0f));
   auto* motionState = new btDefaultMotionState(btTransform::getIdentity(), btTransform::getIdentity());
-  motionState->setWorldTransform(toTransform(start));
   auto* projectile = new Projectile({kMass, motionState, shape, inertia}, owner);
   const glm::vec3 velocity =
       glm::vec3(shooter * glm::vec4(0.0f, kSpeed, 0.0f, 1.0f)) - glm::vec3(shooter * glm::vec4(0, 0, 0, 1));
-  projectile->getRigidBody()->setLinearVelocity(toBullet(velocity));
+  projectile->launch(start, velocity);
   return projectile;
 }
 

@@ -21,11 +21,7 @@ Rocket* createRocket(Ship* owner, Ship* target) {
   const glm::mat4 start = glm::translate(m, glm::vec3(0.0f, 3.0f, 0.0f));
   auto* rocket = new Rocket(owner, target);
   const glm::vec3 velocity = glm::vec3(m * glm::vec4(0.0f, kSpeed, 0.0f, 1.0f)) - glm::vec3(m * glm::vec4(0, 0, 0, 1));
-  rocket->getRigidBody()->setLinearVelocity(toBullet(velocity));
-  // The motion state moves too, so the rocket is not drawn at the origin in
-  // the frame it is fired.
-  rocket->getRigidBody()->setWorldTransform(toTransform(start));
-  rocket->getRigidBody()->getMotionState()->setWorldTransform(toTransform(start));
+  rocket->launch(start, velocity);
   return rocket;
 }
 

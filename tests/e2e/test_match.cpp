@@ -4,6 +4,7 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,52 @@ TEST(Match, SelfDestructKillsBothShipsAndTheyComeBack) {
   // Each ship reappears elsewhere, so each view shows another part of the arena.
   EXPECT_GT(difference(before, after, 0, kSceneTop, kHalf, kSceneBottom), 5.0);
   EXPECT_GT(difference(before, after, kHalf, kSceneTop, 2 * kHalf, kSceneBottom), 5.0);
+  endWithEscape(game);
+}
+
+// Both ships' death counts from the console, once they have stopped
+// changing (a frame prints one ship's death before the other's).
+std::pair<int, int> settledDeathCounts(const GameProcess& game) {
+  const auto counts = [&game] {
+    const std::string out = game.standardOutput();
+    return std::make_pair(countOccurrences(out, "Ship Talvorund is dead now..\n"),
+                          countOccurrences(out, "Ship Kestrani is dead now..\n"));
+  };
+  std::pair<int, int> before = counts();
+  for (;;) {
+    std::this_thread::sleep_for(milliseconds(500));
+    const std::pair<int, int> now = counts();
+    if (now == before) return now;
+    before = now;
+  }
+}
+
+// Taps, a hold and a tap during a pause of the self-destruct key: every
+// frame that sees it destroys both ships, and a paused match sees nothing,
+// not even once the pause ends.
+TEST(Match, SelfDestructDestroysBothShipsAlikeAndNotWhilePaused) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+  for (int tap = 0; tap < 3; ++tap) {
+    game.press("h");
+    std::this_thread::sleep_for(milliseconds(300));
+  }
+  game.hold("h", milliseconds(400));
+  const std::pair<int, int> played = settledDeathCounts(game);
+  EXPECT_GE(played.first, 4) << "a tap was lost";
+  EXPECT_EQ(played.first, played.second) << "Talvorund died " << played.first << " times, Kestrani " << played.second;
+
+  game.tap("Pause");
+  std::this_thread::sleep_for(milliseconds(1000));
+  game.press("h");
+  EXPECT_EQ(settledDeathCounts(game), played) << "a tap while paused destroyed a ship";
+  game.tap("Pause");
+  std::this_thread::sleep_for(milliseconds(1000));
+  EXPECT_EQ(settledDeathCounts(game), played) << "a tap while paused acted once the pause ended";
+
+  // Escape ends a paused match too.
+  game.tap("Pause");
+  std::this_thread::sleep_for(milliseconds(500));
   endWithEscape(game);
 }
 

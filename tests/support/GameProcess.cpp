@@ -226,6 +226,8 @@ void GameProcess::tap(const std::string& keyName) {
   keyUp(keyName);
 }
 
+void GameProcess::press(const std::string& keyName) { onDisplay("xdotool key --delay 0 " + keyName); }
+
 void GameProcess::keyDown(const std::string& keyName) { onDisplay("xdotool keydown " + keyName); }
 
 void GameProcess::keyUp(const std::string& keyName) { onDisplay("xdotool keyup " + keyName); }

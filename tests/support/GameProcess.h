@@ -67,6 +67,9 @@ class GameProcess {
 
   // Key names are X key symbols: "Escape", "F1", "h", "Control_L", "Pause".
   void tap(const std::string& keyName);
+  // Presses and releases a key in one go, so that both events usually
+  // arrive between two frames of the game.
+  void press(const std::string& keyName);
   void keyDown(const std::string& keyName);
   void keyUp(const std::string& keyName);
   void hold(const std::string& keyName, std::chrono::milliseconds duration);

@@ -8,4 +8,7 @@
 class MatchTest : public testing::Test {
  protected:
   static void SetUpTestSuite();
+  // One update as the main loop runs it: the input read once, the match
+  // simulated from the commands read from it.
+  static void playFrame(float dt);
 };

@@ -1,5 +1,6 @@
 #include "core/Game.h"
 #include "input/Glfw2.h"
+#include "input/InputSnapshot.h"
 #include "input/Keys.h"
 #include "input/ShipController.h"
 #include "physics/Ship.h"
@@ -10,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -40,11 +43,11 @@ class PlayerKeys : public MatchTest, public testing::WithParamInterface<Steering
 TEST_P(PlayerKeys, TurnTheirOwnShipOnly) {
   Game* game = Game::instance();
   const SteeringKeyCase& c = GetParam();
-  game->update(0.05f);
+  playFrame(0.05f);
   const glm::mat4 ship1 = game->getShip1()->getModelMatrix();
   const glm::mat4 ship2 = game->getShip2()->getModelMatrix();
   glfw2::simulateKey(c.key, key::Press);
-  for (int frame = 0; frame < 20; ++frame) game->update(0.05f);
+  for (int frame = 0; frame < 20; ++frame) playFrame(0.05f);
   glfw2::simulateKey(c.key, key::Release);
   const float own = turned(c.playerOne ? ship1 : ship2, (c.playerOne ? game->getShip1() : game->getShip2())->getModelMatrix());
   const float other =
@@ -77,7 +80,7 @@ TEST_F(Controls, PitchUpAndDownTogetherCancel) {
   glfw2::simulateKey('S', key::Press);
   ShipController controller(game->getShip1(), game->getCamera1());
   controller.setKeys(playerOneKeys());
-  controller.update(0.05f);
+  controller.apply(controller.read(glfw2::readInput()), 0.05f);
   glfw2::simulateKey('W', key::Release);
   glfw2::simulateKey('S', key::Release);
   const glm::vec3 after = toGlmSpin(game->getShip1());
@@ -87,7 +90,7 @@ TEST_F(Controls, PitchUpAndDownTogetherCancel) {
 TEST_F(Controls, ZoomKeyStopsJustAbove45Degrees) {
   Game* game = Game::instance();
   glfw2::simulateKey('1', key::Press);
-  for (int frame = 0; frame < 100; ++frame) game->update(0.05f);
+  for (int frame = 0; frame < 100; ++frame) playFrame(0.05f);
   glfw2::simulateKey('1', key::Release);
   EXPECT_GT(game->getCamera1()->getFieldOfView(), 45.0f);
   EXPECT_LT(game->getCamera1()->getFieldOfView(), 47.6f);
@@ -98,16 +101,81 @@ TEST_F(Controls, SelfDestructKillsBothShipsButNotWhilePaused) {
   Game* game = Game::instance();
   testing::internal::CaptureStdout();
   glfw2::simulateKey('H', key::Press);
-  game->update(0.05f);
+  playFrame(0.05f);
   game->togglePause();
-  game->update(0.05f);
+  playFrame(0.05f);
   glfw2::simulateKey('H', key::Release);
   game->togglePause();
+  playFrame(0.05f);
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_NE(out.find("Ship Talvorund is dead now..\n"), std::string::npos);
   EXPECT_NE(out.find("Ship Kestrani is dead now..\n"), std::string::npos);
   EXPECT_EQ(game->getShip1()->getDeaths(), 1);
   EXPECT_EQ(game->getShip2()->getDeaths(), 1);
+}
+
+// Presses and releases keys between two frames.
+void tap(std::initializer_list<int> keys) {
+  for (int code : keys) {
+    glfw2::simulateKey(code, key::Press);
+    glfw2::simulateKey(code, key::Release);
+  }
+}
+
+// Each ship's death count.
+std::pair<int, int> deaths() {
+  return {Game::instance()->getShip1()->getDeaths(), Game::instance()->getShip2()->getDeaths()};
+}
+
+TEST_F(Controls, TapBetweenFramesActsForBothPlayersInThatFrameOnly) {
+  Game* game = Game::instance();
+  const auto [before1, before2] = deaths();
+  tap({'H', 'W', key::Up});
+  const InputSnapshot tapped = glfw2::readInput();
+  // Whichever controller reads first, both see the same keys.
+  ShipController one(game->getShip1(), game->getCamera1());
+  one.setKeys(playerOneKeys());
+  ShipController two(game->getShip2(), game->getCamera2());
+  two.setKeys(playerTwoKeys());
+  EXPECT_EQ(two.read(tapped).pitch, -kKeyTurnRate);
+  EXPECT_EQ(one.read(tapped).pitch, -kKeyTurnRate);
+
+  game->update(0.05f, game->readCommands(tapped));
+  EXPECT_EQ(deaths(), std::make_pair(before1 + 1, before2 + 1));
+
+  const FrameCommands next = game->readCommands(glfw2::readInput());
+  EXPECT_FALSE(next.selfDestruct);
+  EXPECT_EQ(next.players[0].pitch, 0.0f);
+  EXPECT_EQ(next.players[1].pitch, 0.0f);
+  game->update(0.05f, next);
+  EXPECT_EQ(deaths(), std::make_pair(before1 + 1, before2 + 1));
+}
+
+TEST_F(Controls, ReleasedFireKeyStopsFiringInTheNextFrame) {
+  Game* game = Game::instance();
+  Ship* ship = game->getShip1();
+  ship->resetState();
+  glfw2::simulateKey(key::LeftCtrl, key::Press);
+  playFrame(0.01f);
+  EXPECT_FLOAT_EQ(ship->getLaserTimer(), 0.01f);
+  glfw2::simulateKey(key::LeftCtrl, key::Release);
+  playFrame(0.01f);
+  EXPECT_FLOAT_EQ(ship->getLaserTimer(), 0.01f);
+}
+
+TEST_F(Controls, SelfDestructTappedWhilePausedDoesNothingAfterThePause) {
+  Game* game = Game::instance();
+  const std::pair<int, int> before = deaths();
+  game->togglePause();
+  tap({'H'});
+  playFrame(0.05f);
+  // Tapped in the same moment as the pause ends.
+  tap({'H'});
+  game->togglePause();
+  ASSERT_FALSE(game->isPaused());
+  playFrame(0.05f);
+  playFrame(0.05f);
+  EXPECT_EQ(deaths(), before);
 }
 
 TEST_F(Controls, NoJoystickIsReportedForBothPlayers) {
@@ -175,7 +243,7 @@ TEST_F(JoystickDriving, StickPitchesAndRollsAndButtonsFireAndZoom) {
   controller.detectJoystick(0);
   const size_t shots = game->getProjectiles().size();
   const glm::vec3 spinBefore = toGlmSpin(ship);
-  for (int frame = 0; frame < 4; ++frame) controller.update(0.05f);
+  for (int frame = 0; frame < 4; ++frame) controller.apply(controller.read(glfw2::readInput()), 0.05f);
   const glm::vec3 spin = toGlmSpin(ship) - spinBefore;
   // Stick forward puts the nose down: a negative turn about the side axis.
   const glm::vec3 side(ship->getModelMatrix()[0]);

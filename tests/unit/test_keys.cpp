@@ -4,6 +4,8 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -58,17 +60,56 @@ void recordKey(int gameKey, int action) { g_events.emplace_back(gameKey, action)
 TEST(SimulatedKeys, HeldUntilReleasedAndReportedOncePerPress) {
   g_events.clear();
   glfw2::setKeyCallback(recordKey);
-  EXPECT_EQ(glfw2::getKey('H'), 0);
+  EXPECT_FALSE(glfw2::readInput().isHeld('H'));
   glfw2::simulateKey('H', key::Press);
   glfw2::simulateKey('H', key::Press);
-  EXPECT_NE(glfw2::getKey('H'), 0);
-  EXPECT_EQ(glfw2::getKey('J'), 0);
+  const InputSnapshot held = glfw2::readInput();
+  EXPECT_TRUE(held.isHeld('H'));
+  EXPECT_FALSE(held.isHeld('J'));
+  EXPECT_TRUE(glfw2::readInput().isHeld('H'));
   glfw2::simulateKey('H', key::Release);
-  EXPECT_EQ(glfw2::getKey('H'), 0);
+  EXPECT_FALSE(glfw2::readInput().isHeld('H'));
   glfw2::setKeyCallback(nullptr);
   const std::vector<std::pair<int, int>> expected = {{'H', key::Press}, {'H', key::Release}};
   EXPECT_EQ(g_events, expected);
 }
+
+struct ReadCase {
+  const char* name;
+  // P press, R release, D drop the taps, | read the input (one frame).
+  const char* events;
+  // Per read: 1 when the key reads as held.
+  const char* held;
+};
+
+std::ostream& operator<<(std::ostream& out, const ReadCase& c) { return out << c.name; }
+
+class InputReads : public testing::TestWithParam<ReadCase> {};
+
+// A key counts for every frame in which it was down at any moment since the
+// frame before, and for no other.
+TEST_P(InputReads, HoldAKeyForEveryFrameItWasDownIn) {
+  const ReadCase& c = GetParam();
+  glfw2::dropTaps();
+  std::string held;
+  for (const char* event = c.events; *event; ++event) {
+    switch (*event) {
+      case 'P': glfw2::simulateKey('H', key::Press); break;
+      case 'R': glfw2::simulateKey('H', key::Release); break;
+      case 'D': glfw2::dropTaps(); break;
+      default: held += glfw2::readInput().isHeld('H') ? '1' : '0'; break;
+    }
+  }
+  EXPECT_EQ(held, c.held);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, InputReads,
+                         testing::Values(ReadCase{"tapBetweenTwoFrames", "|PR||", "010"},
+                                         ReadCase{"releasedKey", "P|R||", "100"},
+                                         ReadCase{"tapAgainWhileHeld", "P|RP|R|", "110"},
+                                         ReadCase{"droppedTap", "PRD||", "00"},
+                                         ReadCase{"heldKeyOutlivesTheDrop", "PD|R|", "10"}),
+                         [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 TEST(Joystick, AbsentJoystickReadsAsNothing) {
   ASSERT_TRUE(glfwInit());

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 
 namespace {
 
@@ -294,6 +295,54 @@ TEST_F(Shots, RocketStartsAtFiftyAlongTheNose) {
   rocket->update(0.0f);
   expectNear(rocket->getPosition(), kQuietCorner + glm::vec3(0, 3, 0));
 }
+
+struct LaunchCase {
+  const char* name;
+  bool rocket;
+  // The target parked at the arena centre, or left ahead of the shooter.
+  bool targetAtCentre;
+};
+
+std::ostream& operator<<(std::ostream& out, const LaunchCase& c) { return out << c.name; }
+
+class ShotLaunch : public Shots, public testing::WithParamInterface<LaunchCase> {};
+
+// Fired far from a ship parked at the arena centre, a shot does not hit that
+// ship in its first update; and in frames in which the physics takes no
+// sub-step (dt 0 here) it stays where it was fired, never at the centre.
+TEST_P(ShotLaunch, StartsWhereItIsFired) {
+  Game* game = Game::instance();
+  if (GetParam().targetAtCentre) target->setPosition(glm::vec3(0.0f));
+  Rocket* rocket = nullptr;
+  Projectile* projectile = nullptr;
+  PhysicalObject* shot = nullptr;
+  if (GetParam().rocket) {
+    shot = rocket = createRocket(shooter, target);
+    game->addRocket(rocket);
+  } else {
+    shot = projectile = createProjectile(shooter->getModelMatrix(), shooter);
+    game->addProjectile(projectile);
+  }
+  const glm::vec3 launch(shooter->getModelMatrix() * glm::vec4(0.0f, 3.0f, 0.0f, 1.0f));
+  for (int frame = 0; frame < 2; ++frame) {
+    SCOPED_TRACE(frame);
+    game->update(0.0f);
+    EXPECT_EQ(target->getHealth(), 1.0f);
+    // A rocket that hit is gone.
+    ASSERT_TRUE(rocket ? game->getRockets().count(rocket) : game->getProjectiles().count(projectile));
+    expectNear(shot->getPosition(), launch);
+  }
+  if (rocket)
+    game->expireRocket(rocket);
+  else
+    game->expireProjectile(projectile);
+  game->update(0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shots, ShotLaunch,
+                         testing::Values(LaunchCase{"projectile", false, true}, LaunchCase{"rocket", true, true},
+                                         LaunchCase{"rocketTargetAhead", true, false}),
+                         [](const testing::TestParamInfo<LaunchCase>& info) { return info.param.name; });
 
 class MatchFlow : public MatchTest {};
 

@@ -705,17 +705,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 class ShaderUniformTest : public ShaderGlTest {};
 
-TEST_F(ShaderUniformTest, SettersForUniformsTheProgramLacksDoNothing) {
+// A program that declares none of the uniforms, with every group in its
+// masks: the setters leave the texture units and the random generator as
+// they were. (A missing guard would bind textures to units the program never
+// samples, or draw random numbers that move the ships' start places.)
+TEST_F(ShaderUniformTest, SettersForUniformsTheProgramLacksLeaveUnitsAndRandomNumbersAlone) {
   ScratchDataTree tree;
   tree.write("bare.vert", kBareVertex);
   tree.write("bare.frag", kBareFragment);
   std::unique_ptr<Shader> shader =
       buildShader("bare", attribute::All, kEveryUniformGroup, shaderOption::Flare);
-  shader->use();
   Light light;
   setUpGameLight(light);
-  const GLuint texture = solidTexture(GL_TEXTURE_2D, 1, 1, {255, 255, 255, 255});
+  const std::array<GLuint, 3> textures = {solidTexture(GL_TEXTURE_2D, 1, 1, {0, 0, 255, 255}),
+                                          solidTexture(GL_TEXTURE_2D, 1, 1, {255, 255, 255, 255}),
+                                          solidTexture(GL_TEXTURE_2D, 1, 1, {255, 0, 0, 255})};
+  const GLuint before = textures[0];
+  const std::array<GLenum, 3> units = {GL_TEXTURE0, GL_TEXTURE1, GL_TEXTURE2};
+  for (const GLenum unit : units) {
+    glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, before);
+  }
+  glActiveTexture(GL_TEXTURE3);
+  std::srand(11);
+  const int firstRandom = std::rand();
+  std::srand(11);
 
+  shader->use();
   shader->setMatrices(glm::mat4(2.0f), glm::mat4(3.0f));
   shader->setLights({&light});
   shader->setCameraPosition(&light);
@@ -724,11 +740,16 @@ TEST_F(ShaderUniformTest, SettersForUniformsTheProgramLacksDoNothing) {
   shader->setShaderModeSwitch(1);
   shader->setTime(1.0f);
   shader->setFlareColor(1, 1, 1, 1);
-  shader->bindColorMaps({texture});
-  shader->use();
+  shader->bindColorMaps({textures[1], textures[2]});
 
+  EXPECT_EQ(std::rand(), firstRandom) << "random numbers drawn for a program without them";
+  GLint active = 0;
+  glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+  EXPECT_EQ(active, GL_TEXTURE3);
+  for (const GLenum unit : units)
+    EXPECT_EQ(boundTexture(unit, GL_TEXTURE_BINDING_2D), before) << "unit " << unit - GL_TEXTURE0;
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  glDeleteTextures(1, &texture);
+  glDeleteTextures(static_cast<GLsizei>(textures.size()), textures.data());
   shader->destroy();
 }
 
