@@ -23,15 +23,11 @@ const float ambientStrength = 0.2;
 const float minimumAttenuation = 0.75;
 // Light the nebula throws back onto the side turned away from the sun, in
 // its cooler colour: the shadowed side keeps its shape.
-const float fillStrength = 0.3;
+const float fillStrength = 0.12;
 const vec3 fillTint = vec3(0.55, 0.65, 1.0);
 // How bright the texture's own lights shine (texels whose alpha is below 1:
 // windows, beacons, engine glow).
 const float glowStrength = 2.0;
-// Light grazing the outline, as from the bright nebula behind: silhouettes
-// stand out against the dark sky.
-const float rimStrength = 0.35;
-const vec3 rimColor = vec3(0.75, 0.85, 1.0);
 
 // The highlight's sharpness: x to the 32nd as five squarings, far cheaper
 // than pow in a software rasteriser.
@@ -59,14 +55,14 @@ void addLight(int i, vec3 position, vec3 normal, vec3 toEye, inout vec3 light, i
   highlight += attenuation * specular * specularLightColors[i];
 }
 
-// Rim, ambient and fill plus attenuated diffuse; the specular part goes to
-// highlight. The
-// first light is read with a constant index: the software rasteriser reads
-// such uniforms once, but gathers them lane by lane under a loop index.
-vec3 shade(vec3 position, vec3 normal, vec3 toEye, out vec3 highlight) {
-  float rim = 1.0 - max(dot(normal, toEye), 0.0);
-  vec3 light = rimStrength * rim * rim * rimColor;
+// Ambient and fill plus attenuated diffuse; the specular part goes to
+// highlight. The first light is read with a constant index: the software
+// rasteriser reads such uniforms once, but gathers them lane by lane under a
+// loop index.
+vec3 shade(vec3 position, vec3 normal, out vec3 highlight) {
+  vec3 light = vec3(0.0);
   highlight = vec3(0.0);
+  vec3 toEye = normalize(cameraPosition - position);
   if (lightCount > 0) addLight(0, position, normal, toEye, light, highlight);
   for (int i = 1; i < min(lightCount, 4); ++i) addLight(i, position, normal, toEye, light, highlight);
   return light;
@@ -74,7 +70,7 @@ vec3 shade(vec3 position, vec3 normal, vec3 toEye, out vec3 highlight) {
 
 void main() {
   vec3 highlight;
-  vec3 light = shade(worldPosition, normalize(worldNormal), normalize(cameraPosition - worldPosition), highlight);
+  vec3 light = shade(worldPosition, normalize(worldNormal), highlight);
   vec4 surface = texture(colorMap0, texCoord) * color;
   vec3 glow = glowStrength * (1.0 - surface.a) * surface.rgb;
   vFragColor = vec4(min(surface.rgb * light + highlight + glow, vec3(1.0)), 1.0);
