@@ -50,6 +50,7 @@ glm::vec3 towardsTheSun(Game* game, const glm::vec3& place) { return game->getSu
 const std::vector<Scene>& scenes() {
   static const glm::vec3 kDuelA(-30.0f, -70.0f, -40.0f);
   static const glm::vec3 kDuelB(-24.0f, -30.0f, -37.0f);
+  static const glm::vec3 kClear(-60.0f, -80.0f, 40.0f);
   static const std::vector<Scene> list = {
       {"start", [](Game*) {}, {}, 3},
       // Face to face 40 units apart, both firing: each sees its own bolts
@@ -61,22 +62,24 @@ const std::vector<Scene>& scenes() {
        },
        {key::LeftCtrl, key::RightCtrl},
        12},
-      // Player 2's ship is destroyed 45 units ahead of player 1.
+      // Player 2's ship is destroyed 45 units ahead of player 1, away from
+      // the bolts still flying from the duel.
       {"explosion",
        [](Game* game) {
-         place(game->getShip1(), kDuelA, {0, 1, 0});
-         place(game->getShip2(), kDuelA + glm::vec3(2, 45, 1), {1, 0, 0});
+         place(game->getShip1(), kClear, {0, 1, 0});
+         place(game->getShip2(), kClear + glm::vec3(2, 45, 1), {1, 0, 0});
          game->getShip2()->hit(2.0f);
        },
        {},
        8},
+      // A rocket leaves after the key has been held for a second.
       {"rocket",
        [](Game* game) {
-         place(game->getShip1(), kDuelA, {0, 1, 0});
-         place(game->getShip2(), kDuelA + glm::vec3(25, 60, 10), {1, 0, 0});
+         place(game->getShip1(), kClear + glm::vec3(60, 0, 0), {0, 1, 0});
+         place(game->getShip2(), kClear + glm::vec3(80, 60, 10), {1, 0, 0});
        },
        {'R'},
-       9},
+       26},
       {"station-close", [](Game* game) { place(game->getShip1(), {-14, -17, 6}, {0.9f, 1, -0.3f}); },
        {}, 2},
       {"stations-across", [](Game* game) { place(game->getShip1(), {-85, -85, -60}, {1, 1, 0.75f}); },
