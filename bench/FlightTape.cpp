@@ -30,20 +30,6 @@ constexpr int kSelfDestructEvery = 100;
 constexpr float kFace = 94.0f;
 constexpr float kCorner = 88.0f;
 
-// A model matrix at position with its nose (+y) along heading.
-glm::mat4 facing(const glm::vec3& position, const glm::vec3& heading) {
-  const glm::vec3 forward = glm::normalize(heading);
-  const glm::vec3 up = std::abs(forward.z) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
-  const glm::vec3 side = glm::normalize(glm::cross(forward, up));
-  const glm::vec3 top = glm::cross(side, forward);
-  glm::mat4 m(1.0f);
-  m[0] = glm::vec4(side, 0.0f);
-  m[1] = glm::vec4(forward, 0.0f);
-  m[2] = glm::vec4(top, 0.0f);
-  m[3] = glm::vec4(position, 1.0f);
-  return m;
-}
-
 // Every face and corner of the arena, once looking out at the wall and
 // once looking in across the arena.
 std::vector<Waypoint> arenaTour() {
@@ -65,6 +51,20 @@ std::vector<Waypoint> arenaTour() {
 }
 
 }  // namespace
+
+// The top is +z unless the nose points nearly along it.
+glm::mat4 facing(const glm::vec3& position, const glm::vec3& heading) {
+  const glm::vec3 forward = glm::normalize(heading);
+  const glm::vec3 up = std::abs(forward.z) > 0.9f ? glm::vec3(1, 0, 0) : glm::vec3(0, 0, 1);
+  const glm::vec3 side = glm::normalize(glm::cross(forward, up));
+  const glm::vec3 top = glm::cross(side, forward);
+  glm::mat4 m(1.0f);
+  m[0] = glm::vec4(side, 0.0f);
+  m[1] = glm::vec4(forward, 0.0f);
+  m[2] = glm::vec4(top, 0.0f);
+  m[3] = glm::vec4(position, 1.0f);
+  return m;
+}
 
 FlightTape::FlightTape(int framesPerWaypoint) : framesPerWaypoint(framesPerWaypoint), waypoints(arenaTour()) {}
 

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+// A model matrix at position with its nose (+y) along heading and its top
+// as close to +z as the heading allows.
+glm::mat4 facing(const glm::vec3& position, const glm::vec3& heading);
+
 // A place on the benchmark's flight path: where a ship is put and which way
 // its nose points.
 struct Waypoint {

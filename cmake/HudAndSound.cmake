@@ -25,12 +25,23 @@ foreach(file IN LISTS SPACEDUEL_CEGUI_FILES)
   if(NOT EXISTS "${CEGUI_DATAFILES}/${file}")
     message(FATAL_ERROR "CEGUI data file ${CEGUI_DATAFILES}/${file} is missing: install libcegui-mk2-data")
   endif()
-  # copy follows the font's symbolic link into the system font directory.
-  add_custom_command(
-    OUTPUT "${SPACEDUEL_DATA_DIR}/cegui/${file}"
-    COMMAND ${CMAKE_COMMAND} -E copy "${CEGUI_DATAFILES}/${file}" "${SPACEDUEL_DATA_DIR}/cegui/${file}"
-    DEPENDS "${CEGUI_DATAFILES}/${file}"
-    VERBATIM)
+  if(file STREQUAL "looknfeel/TaharezLook.looknfeel")
+    # The looks are copied with the title bar's caption area fitted to the
+    # Hud's narrow frame windows.
+    add_custom_command(
+      OUTPUT "${SPACEDUEL_DATA_DIR}/cegui/${file}"
+      COMMAND ${CMAKE_COMMAND} -DSOURCE=${CEGUI_DATAFILES}/${file} -DTARGET=${SPACEDUEL_DATA_DIR}/cegui/${file}
+              -P ${PROJECT_SOURCE_DIR}/cmake/AdjustSkin.cmake
+      DEPENDS "${CEGUI_DATAFILES}/${file}" "${PROJECT_SOURCE_DIR}/cmake/AdjustSkin.cmake"
+      VERBATIM)
+  else()
+    # copy follows the font's symbolic link into the system font directory.
+    add_custom_command(
+      OUTPUT "${SPACEDUEL_DATA_DIR}/cegui/${file}"
+      COMMAND ${CMAKE_COMMAND} -E copy "${CEGUI_DATAFILES}/${file}" "${SPACEDUEL_DATA_DIR}/cegui/${file}"
+      DEPENDS "${CEGUI_DATAFILES}/${file}"
+      VERBATIM)
+  endif()
   list(APPEND SPACEDUEL_CEGUI_OUTPUTS "${SPACEDUEL_DATA_DIR}/cegui/${file}")
 endforeach()
 add_custom_target(spaceduel-cegui-data ALL

@@ -93,10 +93,10 @@ vec4 colorAt(float kind, float life) {
 
 // World size of a kind at a share of its life; r varies it per particle.
 float sizeAt(float kind, float life, float r) {
-  if (kind == flash) return 5.0 + 3.0 * life;
-  if (kind == spark) return 0.2;
+  if (kind == flash) return 7.0 + 6.0 * life;
+  if (kind == spark) return 0.25;
   if (kind == smoke) return (1.8 + 2.7 * life) * (0.8 + 0.4 * r);
-  return (0.9 + 2.3 * sqrt(life)) * (0.8 + 0.4 * r);
+  return (1.3 + 3.0 * sqrt(life)) * (0.8 + 0.4 * r);
 }
 
 // Velocity lost per second.
@@ -108,7 +108,7 @@ float dragOf(float kind) {
 
 // Speed range and lifetime range of a kind.
 vec4 rangesOf(float kind) {
-  if (kind == flash) return vec4(0.0, 0.0, 0.25, 0.35);
+  if (kind == flash) return vec4(0.0, 0.0, 0.35, 0.45);
   if (kind == spark) return vec4(14.0, 24.0, 0.5, 1.2);
   if (kind == smoke) return vec4(0.5, 2.5, 2.5, 4.0);
   return vec4(3.0, 9.0, 1.0, 2.2);

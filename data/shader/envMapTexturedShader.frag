@@ -22,6 +22,13 @@ const float ambientStrength = 0.2;
 // The sun stands far outside the arena; without a floor its light would
 // fade to dusk over that distance.
 const float minimumAttenuation = 0.75;
+// Light the nebula throws back onto the side turned away from the sun, in
+// its cooler colour: the shadowed side keeps its shape.
+const float fillStrength = 0.12;
+const vec3 fillTint = vec3(0.55, 0.65, 1.0);
+// How bright the texture's own lights shine (texels whose alpha is below 1:
+// windows, beacons, engine glow).
+const float glowStrength = 2.0;
 
 // The highlight's sharpness: x to the 32nd as five squarings, far cheaper
 // than pow in a software rasteriser.
@@ -33,7 +40,7 @@ float power32(float x) {
   return x * x;
 }
 // How much of the environment the surfaces mirror.
-const float reflectivity = 0.3;
+const float reflectivity = 0.15;
 
 // One light's ambient and attenuated diffuse share, and its highlight.
 void addLight(int i, vec3 position, vec3 normal, vec3 toEye, inout vec3 light, inout vec3 highlight) {
@@ -43,15 +50,18 @@ void addLight(int i, vec3 position, vec3 normal, vec3 toEye, inout vec3 light, i
   vec3 c = lightAttenuationConstants[i];
   float falloff = 1.0 / max(c.x + c.y * distance + c.z * distance * distance, 1e-5);
   float attenuation = clamp(falloff, minimumAttenuation, 1.0);
-  float diffuse = max(dot(normal, toLight), 0.0);
+  float facing = dot(normal, toLight);
+  float diffuse = max(facing, 0.0);
   float specular = diffuse > 0.0 ? power32(max(dot(normal, normalize(toLight + toEye)), 0.0)) : 0.0;
-  light += ambientStrength * ambientLightColors[i] + attenuation * diffuse * diffuseLightColors[i];
+  light += (ambientStrength + fillStrength * max(-facing, 0.0) * fillTint) * ambientLightColors[i] +
+           attenuation * diffuse * diffuseLightColors[i];
   highlight += attenuation * specular * specularLightColors[i];
 }
 
-// Ambient plus attenuated diffuse; the specular part goes to highlight. The
-// first light is read with a constant index: the software rasteriser reads
-// such uniforms once, but gathers them lane by lane under a loop index.
+// Ambient and fill plus attenuated diffuse; the specular part goes to
+// highlight. The first light is read with a constant index: the software
+// rasteriser reads such uniforms once, but gathers them lane by lane under a
+// loop index.
 vec3 shade(vec3 position, vec3 normal, out vec3 highlight) {
   vec3 light = vec3(0.0);
   highlight = vec3(0.0);
@@ -68,5 +78,5 @@ void main() {
   vec4 surface = texture(colorMap0, texCoord) * color;
   vec3 mirrored = texture(cubeMap, reflect(worldPosition - cameraPosition, normal)).rgb;
   vec3 lit = mix(surface.rgb * light, mirrored, reflectivity) + highlight;
-  vFragColor = vec4(min(lit, vec3(1.0)), surface.a);
+  vFragColor = vec4(min(lit + glowStrength * (1.0 - surface.a) * surface.rgb, vec3(1.0)), 1.0);
 }

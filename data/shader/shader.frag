@@ -57,12 +57,16 @@ vec3 shade(vec3 position, vec3 normal, out vec3 highlight) {
   return light;
 }
 
+// A colour channel above 1 is light of the surface's own (laser bolts, a
+// rocket's nozzle and nose): the part above 1 shines whatever the lighting,
+// bright enough for the bloom to pick up.
 void main() {
+  vec3 surface = min(color.rgb, vec3(1.0));
   if (lit < 0.5) {
-    vFragColor = color;
+    vFragColor = vec4(surface, color.a);
     return;
   }
   vec3 highlight;
   vec3 light = shade(worldPosition, normalize(worldNormal), highlight);
-  vFragColor = vec4(min(color.rgb * light + highlight, vec3(1.0)), color.a);
+  vFragColor = vec4(min(surface * light + highlight + (color.rgb - surface), vec3(1.0)), color.a);
 }

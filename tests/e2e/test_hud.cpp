@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -49,6 +52,37 @@ TEST(HeadsUpDisplay, ShowsBothRowsHidesTheMessageAndTogglesTheStats) {
   std::this_thread::sleep_for(milliseconds(1500));
   const Image shown = game.screenshot("hud-stats-shown");
   EXPECT_GT(brightness(shown, kStats), 30.0);
+  endWithEscape(game);
+}
+
+// The words of the top row's captions as OCR reads them from a screenshot:
+// the white captions kept by a threshold, dark on light and enlarged, which
+// is how the OCR reads best. Stray marks of the title bars' art come out as
+// short tokens, so only words of three letters or more count.
+std::vector<std::string> topRowCaptions(const std::string& png) {
+  const std::string text = runCommand("convert '" + png + "' -crop 800x20+0+0 +repage -colorspace Gray -threshold 70% " +
+                                      "-negate -resize 400% png:- | tesseract stdin stdout --psm 7 2>/dev/null");
+  std::vector<std::string> words;
+  std::string word;
+  for (const char c : text + " ") {
+    if (std::isalpha(static_cast<unsigned char>(c))) {
+      word += c;
+      continue;
+    }
+    if (word.size() >= 3) words.push_back(word);
+    word.clear();
+  }
+  return words;
+}
+
+// At 800 x 600 every caption of the top row shows whole, none cut by the end
+// of its title bar.
+TEST(HeadsUpDisplay, TopRowCaptionsReadWhole) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+  game.screenshot("hud-captions");
+  const std::vector<std::string> expected = {"Leben", "Frags", "Rockets", "Frags", "Rockets", "Leben"};
+  EXPECT_EQ(topRowCaptions(std::string(SPACEDUEL_SCREENSHOT_DIR) + "/hud-captions.png"), expected);
   endWithEscape(game);
 }
 

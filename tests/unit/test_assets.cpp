@@ -137,7 +137,7 @@ const ModelCase kModels[] = {
     {"models/franklin2.obj", false, {3.0f, 2.8f, 0.8f}, {4.5f, 3.8f, 1.6f}, "fighter"},
     {"models/stacia.obj", false, {10.0f, 11.0f, 11.0f}, {16.0f, 16.0f, 16.0f}, "station"},
     {"models/stacia_collision.obj", false, {10.0f, 11.0f, 11.0f}, {16.0f, 16.0f, 16.0f}, "station collision"},
-    {"models/bullet.obj", true, {0.05f, 0.6f, 0.05f}, {0.3f, 1.5f, 0.3f}, "laser bolt"},
+    {"models/bullet.obj", true, {0.05f, 0.6f, 0.05f}, {0.45f, 1.5f, 0.45f}, "laser bolt"},
     {"models/sphere2.obj", true, {0.1f, 0.6f, 0.1f}, {0.5f, 1.5f, 0.5f}, "rocket"},
     {"models/sphere.obj", false, {0.99f, 0.99f, 0.99f}, {1.01f, 1.01f, 1.01f}, "decoration sphere"},
     {"models/lowPolySphere.obj", true, {1.9f, 1.9f, 1.9f}, {2.01f, 2.01f, 2.01f}, "sun sphere"},
@@ -447,8 +447,8 @@ struct TextureCase {
 std::ostream& operator<<(std::ostream& os, const TextureCase& c) { return os << c.file; }
 
 const TextureCase kTextures[] = {
-    {"textures/ship_camo.tga", 24, false},
-    {"textures/stacia1.tga", 24, false},
+    {"textures/ship_camo.tga", 32, false},
+    {"textures/stacia1.tga", 32, false},
     {"textures/dust_02.tga", 32, true},
     {"textures/fire_01.tga", 32, true},
     {"textures/lensflare/flare0_0.tga", 32, true},

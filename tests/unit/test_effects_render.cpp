@@ -1,6 +1,7 @@
 #include "core/Game.h"
 #include "geometry/Mesh.h"
 #include "physics/DeadShip.h"
+#include "physics/Projectile.h"
 #include "physics/Ship.h"
 #include "physics/SteerableObject.h"
 #include "render/Framebuffer.h"
@@ -456,6 +457,91 @@ TEST_F(WreckExplosion, IsGoneAfterFiveSeconds) {
   EXPECT_EQ(wreck->getParticleCount(), 0u);
   EXPECT_EQ(look().litPixels(), 0);
 }
+
+// ---------------------------------------------------------------------------
+// Shots and explosions at a distance
+
+// Pixels with a channel brighter than 0.6 in after that have none in before.
+int newBrightPixels(const Picture& before, const Picture& after) {
+  constexpr int kBright = 153;
+  int count = 0;
+  for (int y = 0; y < after.height; ++y)
+    for (int x = 0; x < after.width; ++x) {
+      const uint8_t* a = after.at(x, y);
+      const uint8_t* b = before.at(x, y);
+      count += std::max({a[0], a[1], a[2]}) > kBright && std::max({b[0], b[1], b[2]}) <= kBright;
+    }
+  return count;
+}
+
+// Player 1 looks from near one wall of the arena across it, past the
+// stations, with the sun out of sight; the parameter says whether bloom is
+// on. What a shot or an explosion adds to the finished view is all that
+// changes between two pictures.
+class DistantEffect : public MatchTest, public testing::WithParamInterface<bool> {
+ protected:
+  DistantEffect() {
+    Game::instance()->getShip1()->setModelMatrix(facing({-40.0f, 85.0f, -60.0f}, kHeading));
+    if (Game::instance()->getRenderer()->isBloomEnabled() != GetParam()) Game::instance()->getRenderer()->toggleBloom();
+  }
+  ~DistantEffect() override {
+    if (!Game::instance()->getRenderer()->isBloomEnabled()) Game::instance()->getRenderer()->toggleBloom();
+  }
+
+  // A point straight ahead of player 1's camera at a distance.
+  glm::vec3 ahead(float distance) const {
+    Camera* camera = Game::instance()->getCamera1();
+    return camera->getPosition() + camera->getViewDirection() * distance;
+  }
+
+  const glm::vec3 kHeading{0.0f, -1.0f, 0.0f};
+};
+
+// A laser bolt 20 units from the camera, flying along a heading: away from
+// the camera as its shooter sees it, or across the view as its target does.
+struct BoltCase {
+  const char* name;
+  glm::vec3 flight;
+};
+
+TEST_P(DistantEffect, BoltAtTwentyUnitsShinesOverTwentyPixels) {
+  Game* game = Game::instance();
+  for (const BoltCase& c : {BoltCase{"SeenFromBehind", kHeading}, BoltCase{"SeenFromTheSide", {1, 0, 0}}}) {
+    SCOPED_TRACE(c.name);
+    const Picture before = drawFirstView();
+    // A shot starts three units ahead of its shooter.
+    Projectile* bolt = createProjectile(facing(ahead(20.0f) - 3.0f * c.flight, c.flight), game->getShip2());
+    game->addProjectile(bolt);
+    bolt->update(0.0f);
+    const Picture after = drawFirstView();
+    game->expireProjectile(bolt);
+    game->update(0.0f);
+    EXPECT_GE(newBrightPixels(before, after), 20);
+  }
+}
+
+TEST_P(DistantEffect, ExplosionAtAHundredUnitsFlashesAndFills) {
+  Game* game = Game::instance();
+  Ship* ship = game->getShip2();
+  const glm::mat4 place = ship->getModelMatrix();
+  ship->setModelMatrix(facing(ahead(100.0f), {1, 0, 0}));
+  auto* wreck = new DeadShip(ship);
+  ship->setModelMatrix(place);
+  const Picture before = drawFirstView();
+  game->addDeadShip(wreck);
+  for (const float age : {0.2f, 0.6f, 1.2f}) {
+    SCOPED_TRACE(age);
+    while (wreck->getAge() < age - 0.05f) wreck->update(0.1f);
+    EXPECT_GE(newBrightPixels(before, drawFirstView()), 200);
+  }
+  // The finished wreck leaves the match at the next update.
+  while (wreck->isAlive()) wreck->update(0.1f);
+  game->update(0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Bloom, DistantEffect, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+  return std::string(info.param ? "BloomOn" : "BloomOff");
+});
 
 // ---------------------------------------------------------------------------
 // Lens flare and bloom

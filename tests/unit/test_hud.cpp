@@ -6,6 +6,7 @@
 #include "support/MatchTest.h"
 
 #include <CEGUI/CEGUI.h>
+#include <CEGUI/falagard/WidgetLookFeel.h>
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -122,6 +123,25 @@ TEST_F(HudTest, RowsAreReadableBands) {
       EXPECT_GE(area.top(), 540.0f);
       EXPECT_LE(area.bottom(), 600.0f);
     }
+  }
+}
+
+// Every caption fits the part of its title bar that the skin leaves to the
+// text, in the font the title bar draws it with (the display is 800 x 600).
+TEST_F(HudTest, CaptionsFitTheirTitleBars) {
+  for (const WindowRow& row : kLayout) {
+    if (std::string(row.parent) != "root") continue;
+    SCOPED_TRACE(row.name);
+    const CEGUI::Titlebar* titlebar = static_cast<CEGUI::FrameWindow*>(guiWindow(row.name))->getTitlebar();
+    const CEGUI::WidgetLookFeel& look =
+        CEGUI::WidgetLookManager::getSingleton().getWidgetLook(titlebar->getLookNFeel());
+    CEGUI::ImagerySection::TextComponentIterator caption =
+        look.getImagerySection("caption").getTextComponentIterator();
+    ASSERT_FALSE(caption.isAtEnd());
+    const float room = caption.getCurrentValue().getComponentArea().getPixelRect(*titlebar).getWidth();
+    const float text = titlebar->getFont()->getTextExtent(titlebar->getText());
+    EXPECT_GT(text, 0.0f);
+    EXPECT_LE(text, room) << titlebar->getText();
   }
 }
 

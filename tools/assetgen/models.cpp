@@ -454,45 +454,51 @@ Model buildStation(bool collision) {
 
 // Laser bolt: a glowing spindle 1.4 units long along +y, centred on the
 // origin. Players mostly see it end-on from behind, so it is thick enough
-// to show as a bright spot at thirty units.
+// to show as a bright spot at thirty units. Its colours lie above 1, which
+// the lit shader draws as the bolt's own light: red-hot at the tail,
+// white-hot at the head, whatever side the sun is on.
 Model buildBolt() {
     Model m;
     m.name = "LaserBolt";
     m.writeColors = true;
-    Part outer = lathe({{0, -0.7f}, {0.06f, -0.59f}, {0.12f, -0.28f}, {0.144f, 0.0f}, {0.132f, 0.28f}, {0.084f, 0.53f},
+    Part outer = lathe({{0, -0.7f}, {0.083f, -0.59f}, {0.167f, -0.28f}, {0.2f, 0.0f}, {0.183f, 0.28f}, {0.117f, 0.53f},
                         {0, 0.7f}},
                        8, Frame(), {0, 0, 1, 1}, 1, false);
     outer.setCrease(60);
-    // Hotter towards the head.
     for (Tri& t : outer.tris)
         for (Corner& c : t.v) {
             float k = clamp01((c.p.y + 0.7f) / 1.4f);
-            c.c = lerp(Vec3(0.85f, 0.08f, 0.04f), Vec3(1.0f, 0.75f, 0.55f), k * k);
+            c.c = lerp(Vec3(1.9f, 0.3f, 0.2f), Vec3(2.0f, 1.75f, 1.6f), k * k);
         }
     m.add(outer);
     return m;
 }
 
-// Homing rocket: 1 unit along +y from the nozzle at the origin to the nose.
+// Homing rocket: 1.45 units along +y from the nozzle at the origin to the
+// nose, as thick as its collision box. The nozzle, the band and the nose
+// glow (colours above 1): the target sees a red point coming, the shooter a
+// hot nozzle going.
 Model buildRocket() {
+    const Vec3 kRocketScale(1.3f, 1.45f, 1.3f);
     Model m;
     m.name = "Rocket";
     m.writeColors = true;
     Frame f;
     const UvRect all{0, 0, 1, 1};
     Part nozzle = lathe({{0, 0.05f}, {0.045f, 0.05f}, {0.055f, 0.0f}, {0.065f, 0.0f}, {0.07f, 0.06f}}, 8, f, all, 1, false);
-    nozzle.setColor({0.25f, 0.25f, 0.28f});
+    nozzle.setColor({2.0f, 1.1f, 0.4f});
     Part body = lathe({{0.07f, 0.06f}, {0.07f, 0.45f}}, 8, f, all, 1, false);
     body.setColor({0.85f, 0.86f, 0.88f});
     Part band = lathe({{0.07f, 0.45f}, {0.072f, 0.46f}, {0.072f, 0.52f}, {0.07f, 0.53f}}, 8, f, all, 1, false);
-    band.setColor({0.95f, 0.75f, 0.1f});
+    band.setColor({1.9f, 1.6f, 0.3f});
     Part body2 = lathe({{0.07f, 0.53f}, {0.07f, 0.72f}}, 8, f, all, 1, false);
     body2.setColor({0.85f, 0.86f, 0.88f});
     Part nose = lathe({{0.07f, 0.72f}, {0.062f, 0.8f}, {0.045f, 0.88f}, {0.022f, 0.95f}, {0, 1.0f}}, 8, f, all, 1, false);
-    nose.setColor({0.85f, 0.12f, 0.08f});
+    nose.setColor({1.9f, 0.35f, 0.2f});
     Part rocket;
     for (Part* p : {&nozzle, &body, &band, &body2, &nose}) rocket.append(*p);
     rocket.setCrease(40);
+    rocket.scale(kRocketScale);
     m.add(rocket);
     for (int k = 0; k < 4; ++k) {
         float a = kPi / 4 + kPi / 2 * static_cast<float>(k);
@@ -502,6 +508,7 @@ Model buildRocket() {
         fin.setColor({0.6f, 0.08f, 0.06f});
         for (Tri& t : fin.tris)
             for (Corner& c : t.v) c.uv = {0.5f, 0.5f};
+        fin.scale(kRocketScale);
         m.add(fin);
     }
     return m;

@@ -1,5 +1,6 @@
 #include "textures.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -42,6 +43,13 @@ void blendRgb(Image& img, int x, int y, Vec3 c, float a) {
 }
 
 // Engraved seam: dark line with a faint highlight beside it.
+// Marks a texel as a light of its own: the lit shaders make texels whose
+// alpha is below 1 shine by 1 - alpha, whatever side the sun is on.
+void glowAt(Image& img, int x, int y, float glow) {
+    Rgba& p = img.wrapped(x, y);
+    p.a = std::min(p.a, 1.0f - clamp01(glow));
+}
+
 void seamH(Image& img, int x0, int x1, int y, float depth) {
     for (int x = x0; x < x1; ++x) {
         mulRgb(img, x, y, 1 - depth);
@@ -211,7 +219,8 @@ void paintShipStrip(Image& img, int y0, int y1, int size) {
         if (std::fabs(v - 0.62f) < 0.018f) c = Vec3(0.12f, 0.13f, 0.15f);
         img.setRgb(x, y, c);
     });
-    // Engine glow: white-hot at the core (v = 0) to dark red at the lip.
+    // Engine glow: white-hot at the core (v = 0) to dark red at the lip, a
+// light of its own.
     forEach({size / 4, y0, size / 2, y1}, [&](int x, int y) {
         float u = static_cast<float>(x - size / 4) / (static_cast<float>(size) / 4.0f), v = static_cast<float>(y - y0) / static_cast<float>(y1 - y0);
         float flicker = 0.9f + 0.1f * fbm2Periodic(u * 8, v * 3, 8, 4096, 3, 31);
@@ -221,6 +230,7 @@ void paintShipStrip(Image& img, int y0, int y1, int size) {
         else
             c = lerp(Vec3(1.0f, 0.72f, 0.3f), Vec3(0.35f, 0.06f, 0.02f), smoothstep(0.35f, 1.0f, v));
         img.setRgb(x, y, c * flicker);
+        glowAt(img, x, y, 1.0f - smoothstep(0.35f, 1.0f, v));
     });
     // Hazard stripes.
     forEach({size / 2, y0, size * 3 / 4, y1}, [&](int x, int y) {
@@ -251,7 +261,7 @@ bool shipTexture(const std::string& path) {
     paintShipHull(img, {0, strip, hullW, size}, rng);
     paintShipMetal(img, {hullW, strip, size, size}, rng);
     paintShipStrip(img, 0, strip, size);
-    return img.writeTga(path, 3, 0x51);
+    return img.writeTga(path, 4, 0x51);
 }
 
 // ---- station texture ----------------------------------------------------------
@@ -317,12 +327,18 @@ void paintStationHull(Image& img, int y0, int y1, Rng& rng) {
                 for (int dy = -4; dy <= 4; ++dy)
                     for (int dx = -4; dx <= 4; ++dx) {
                         float d = std::sqrt(static_cast<float>(dx * dx + dy * dy));
-                        if (d < 4.5f) blendRgb(img, lx + dx, ly + dy, lamp, clamp01(1.6f - d / 3));
+                        if (d < 4.5f) {
+                            blendRgb(img, lx + dx, ly + dy, lamp, clamp01(1.6f - d / 3));
+                            glowAt(img, lx + dx, ly + dy, clamp01(1.6f - d / 3));
+                        }
                     }
             } else if (kind == 6 && in.w() > 40) { // small window pair
                 for (int k = 0; k < 2; ++k) {
                     Rect w{in.x0 + 6 + k * 22, in.y0 + in.h() / 2 - 5, in.x0 + 20 + k * 22, in.y0 + in.h() / 2 + 5};
-                    forEach(w, [&](int x, int y) { blendRgb(img, x, y, Vec3(1.0f, 0.85f, 0.55f), 1); });
+                    forEach(w, [&](int x, int y) {
+                        blendRgb(img, x, y, Vec3(1.0f, 0.85f, 0.55f), 1);
+                        glowAt(img, x, y, 0.6f);
+                    });
                     bevelRect(img, {w.x0 - 2, w.y0 - 2, w.x1 + 2, w.y1 + 2}, -0.15f, 2);
                 }
             } else { // rivet border
@@ -348,16 +364,19 @@ void paintStationWindows(Image& img, int y0, int y1, Rng& rng) {
         int cy = y0 + h / 4 + row * h / 2;
         for (int k = 0; k < W / 32; ++k) {
             int cx = k * 32 + 16;
-            bool lit = rng.uniform() < 0.72f;
+            bool lit = rng.uniform() < 0.8f;
             Vec3 light = rng.uniform() < 0.8f ? Vec3(1.0f, 0.86f, 0.58f) : Vec3(0.7f, 0.85f, 1.0f);
             float bright = rng.range(0.75f, 1.0f);
-            for (int y = cy - 14; y <= cy + 14; ++y)
-                for (int x = cx - 11; x <= cx + 11; ++x) {
-                    float dx = std::fabs(static_cast<float>(x - cx)) / 9.0f, dy = std::fabs(static_cast<float>(y - cy)) / 12.0f;
+            // Tall windows: from across the arena the band's light is their
+            // share of its area.
+            for (int y = cy - 28; y <= cy + 28; ++y)
+                for (int x = cx - 14; x <= cx + 14; ++x) {
+                    float dx = std::fabs(static_cast<float>(x - cx)) / 11.0f, dy = std::fabs(static_cast<float>(y - cy)) / 22.0f;
                     float d = dm::pow(dm::pow(dx, 4.0f) + dm::pow(dy, 4.0f), 0.25f); // rounded rectangle
                     if (d < 1.0f) {
                         Vec3 c = lit ? light * (bright * (0.85f + 0.15f * (1 - dy))) : Vec3(0.06f, 0.08f, 0.12f) + Vec3(0.1f, 0.12f, 0.15f) * (1 - dy);
                         blendRgb(img, x, y, c, 1);
+                        if (lit) glowAt(img, x, y, bright);
                     } else if (d < 1.25f) {
                         mulRgb(img, x, y, y > cy ? 1.25f : 0.6f); // frame
                     }
@@ -400,6 +419,19 @@ void paintStationDark(Image& img, int y0, int y1) {
         rivet(img, x, y0 + 5, 1.2f);
         rivet(img, x, y1 - 6, 1.2f);
     }
+    // Running lights between the braces, white and amber in turn: they trace
+    // the spokes, pods and trusses from across the arena.
+    for (int k = 0; k < W / 64; ++k) {
+        const int cx = k * 64 + 32, cy = y0 + h / 2;
+        const Vec3 lamp = k % 2 ? Vec3(1.0f, 0.7f, 0.25f) : Vec3(0.85f, 0.92f, 1.0f);
+        for (int dy = -7; dy <= 7; ++dy)
+            for (int dx = -7; dx <= 7; ++dx) {
+                const float glow = clamp01(1.5f - std::sqrt(static_cast<float>(dx * dx + dy * dy)) / 5.0f);
+                if (glow <= 0.0f) continue;
+                blendRgb(img, cx + dx, cy + dy, lamp, glow);
+                glowAt(img, cx + dx, cy + dy, glow);
+            }
+    }
 }
 
 bool stationTexture(const std::string& path) {
@@ -412,7 +444,7 @@ bool stationTexture(const std::string& path) {
     paintStationWindows(img, row(kWindowV0), row(kWindowV1), rng);
     paintStationSolar(img, row(kSolarV0), row(kSolarV1));
     paintStationDark(img, row(kDarkV0), row(kDarkV1));
-    return img.writeTga(path, 3, 0x52);
+    return img.writeTga(path, 4, 0x52);
 }
 
 // ---- sprites ------------------------------------------------------------------
@@ -535,8 +567,8 @@ struct TextureJob {
 };
 
 const TextureJob kJobs[] = {
-    {"textures/ship_camo.tga", "1024x1024 RGB", shipTexture},
-    {"textures/stacia1.tga", "1024x1024 RGB", stationTexture},
+    {"textures/ship_camo.tga", "1024x1024 RGBA", shipTexture},
+    {"textures/stacia1.tga", "1024x1024 RGBA", stationTexture},
     {"textures/dust_02.tga", "64x64 RGBA", dustTexture},
     {"textures/fire_01.tga", "128x128 RGBA", fireTexture},
     {"textures/lensflare/flare0_0.tga", "256x256 RGBA", flareRing},
