@@ -150,18 +150,8 @@ void Game::draw() {
 
 void Game::drawScene(Camera* camera) {
   const char* view = viewPhase(camera->isFirstView());
-  ProfiledPhase sky(view, "sky");
-  Shader* program = m_shaderManager->get(program::Skybox);
-  program->setCameraPosition(camera);
-  m_skybox->setCamera(camera);
-  m_skybox->resetPosition();
-  glDisable(GL_CULL_FACE);
-  m_renderer->drawObject(m_skybox);
-  glEnable(GL_CULL_FACE);
-  sky.end();
-
   ProfiledPhase models(view, "shipsAndStations");
-  program = m_shaderManager->get(m_environmentMapping ? program::EnvMapTextured : program::Textured);
+  Shader* program = m_shaderManager->get(m_environmentMapping ? program::EnvMapTextured : program::Textured);
   program->setLights(m_lights);
   program->setCameraPosition(camera);
   for (Ship* ship : m_ships) m_renderer->drawObject(ship);
@@ -181,6 +171,8 @@ void Game::drawScene(Camera* camera) {
     m_dynamicsWorld->debugDrawWorld();
   }
   plain.end();
+
+  drawSky(camera);
 
   if (m_transparency) {
     glEnable(GL_BLEND);
@@ -222,6 +214,21 @@ void Game::drawScene(Camera* camera) {
     glDisable(GL_BLEND);
   }
   m_renderer->postProcess();
+}
+
+// The sky lies behind everything (its depth at the far plane), so it is drawn
+// after the opaque groups and shades only the pixels they leave uncovered.
+// It switches face culling on for good; the models of the run's first view
+// are drawn before that, without culling.
+void Game::drawSky(Camera* camera) {
+  const ProfiledPhase sky(viewPhase(camera->isFirstView()), "sky");
+  Shader* program = m_shaderManager->get(program::Skybox);
+  program->setCameraPosition(camera);
+  m_skybox->setCamera(camera);
+  m_skybox->resetPosition();
+  glDisable(GL_CULL_FACE);
+  m_renderer->drawObject(m_skybox);
+  glEnable(GL_CULL_FACE);
 }
 
 void Game::update(float dt) {

@@ -46,6 +46,7 @@ class Game {
   void update(float dt);
   // One camera's pass over the scene.
   void drawScene(Camera* camera);
+  void drawSky(Camera* camera);
 
   // Shots and wrecks enter the match here and are deleted by the update
   // that follows their expiry.
