@@ -117,7 +117,17 @@ void Game::init() {
   respawn(m_ship1);
   respawn(m_ship2);
   applyTextureFiltering();
+  drawUnshownFrame();
   m_soundManager->play(sound::Music);
+}
+
+// The graphics driver builds each program's machine code on its first draw,
+// and the first power-up's model loads when it is first drawn: a frame drawn
+// but never shown does that work during start-up instead of in the first
+// frame a player sees. The ships' start places are drawn before it.
+void Game::drawUnshownFrame() {
+  composeFrame();
+  glFinish();
 }
 
 OffGasBeam* Game::createShipBeam(Ship* ship, float x) {
@@ -129,6 +139,12 @@ OffGasBeam* Game::createShipBeam(Ship* ship, float x) {
 }
 
 void Game::draw() {
+  composeFrame();
+  const ProfiledPhase phase("swap");
+  glfw2::swapBuffers();
+}
+
+void Game::composeFrame() {
   m_triangleCount = 0;
   for (Camera* camera : {m_camera1, m_camera2}) {
     camera->updateFrustum();
@@ -143,8 +159,6 @@ void Game::draw() {
     const ProfiledPhase phase("hud");
     m_hud->render();
   }
-  const ProfiledPhase phase("swap");
-  glfw2::swapBuffers();
 }
 
 

@@ -42,6 +42,8 @@ class Game {
   void init();
   // Draws one frame into both halves of the window and shows it.
   void draw();
+  // Draws both views, the copy into the window and the Hud, without showing.
+  void composeFrame();
   // Advances the match by dt seconds.
   void update(float dt);
   // One camera's pass over the scene.
@@ -117,6 +119,7 @@ class Game {
 
   void createPhysicsWorld();
   OffGasBeam* createShipBeam(Ship* ship, float x);
+  void drawUnshownFrame();
   void deleteExpiredShots();
   void deleteFinishedWrecks();
 
