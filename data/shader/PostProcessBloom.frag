@@ -2,9 +2,10 @@
 
 // Mode 3: bright parts of the small view, blurred horizontally.
 // Mode 4: the mode-3 result blurred vertically.
-// Mode 2: the full view with the blurred glow added.
+// Mode 2: the full view with the blurred glow added, then dazzled as in
+// mode 1, so that one pass finishes the view.
 // Mode 1: the full view dazzled by the flare's intensity ("time"): a warm
-// veil over everything and bright parts that flare up.
+// veil over everything and bright parts that flare up; none at 0.
 // Every rectangle texture read has the size of the target being written, so
 // it is read at the fragment's own pixel.
 //
@@ -63,8 +64,7 @@ void main() {
   vec3 color = readView();
   if (shaderModeSwitch == 2) {
     color = min(color + bloomStrength * textureLod(colorMap, texCoord, 0.0).rgb, vec3(1.0));
-  } else if (shaderModeSwitch == 1) {
-    color = dazzle(color, clamp(time, 0.0, 1.0));
   }
+  if (shaderModeSwitch <= 2 && time > 0.0) color = dazzle(color, min(time, 1.0));
   vFragColor = vec4(color, 1.0);
 }

@@ -120,7 +120,17 @@ void Game::init() {
   respawn(m_ship1);
   respawn(m_ship2);
   applyTextureFiltering();
+  drawUnshownFrame();
   m_soundManager->play(sound::Music);
+}
+
+// The graphics driver builds each program's machine code on its first draw,
+// and the first power-up's model loads when it is first drawn: a frame drawn
+// but never shown does that work during start-up instead of in the first
+// frame a player sees. The ships' start places are drawn before it.
+void Game::drawUnshownFrame() {
+  composeFrame();
+  glFinish();
 }
 
 OffGasBeam* Game::createShipBeam(Ship* ship, float x) {
@@ -132,6 +142,12 @@ OffGasBeam* Game::createShipBeam(Ship* ship, float x) {
 }
 
 void Game::draw() {
+  composeFrame();
+  const ProfiledPhase phase("swap");
+  glfw2::swapBuffers();
+}
+
+void Game::composeFrame() {
   m_triangleCount = 0;
   for (Camera* camera : {m_camera1, m_camera2}) {
     camera->updateFrustum();
@@ -146,25 +162,13 @@ void Game::draw() {
     const ProfiledPhase phase("hud");
     m_hud->render();
   }
-  const ProfiledPhase phase("swap");
-  glfw2::swapBuffers();
 }
 
 
 void Game::drawScene(Camera* camera) {
   const char* view = viewPhase(camera->isFirstView());
-  ProfiledPhase sky(view, "sky");
-  Shader* program = m_shaderManager->get(program::Skybox);
-  program->setCameraPosition(camera);
-  m_skybox->setCamera(camera);
-  m_skybox->resetPosition();
-  glDisable(GL_CULL_FACE);
-  m_renderer->drawObject(m_skybox);
-  glEnable(GL_CULL_FACE);
-  sky.end();
-
   ProfiledPhase models(view, "shipsAndStations");
-  program = m_shaderManager->get(m_environmentMapping ? program::EnvMapTextured : program::Textured);
+  Shader* program = m_shaderManager->get(m_environmentMapping ? program::EnvMapTextured : program::Textured);
   program->setLights(m_lights);
   program->setCameraPosition(camera);
   for (Ship* ship : m_ships) m_renderer->drawObject(ship);
@@ -184,6 +188,8 @@ void Game::drawScene(Camera* camera) {
     m_dynamicsWorld->debugDrawWorld();
   }
   plain.end();
+
+  drawSky(camera);
 
   if (m_transparency) {
     glEnable(GL_BLEND);
@@ -225,6 +231,21 @@ void Game::drawScene(Camera* camera) {
     glDisable(GL_BLEND);
   }
   m_renderer->postProcess();
+}
+
+// The sky lies behind everything (its depth at the far plane), so it is drawn
+// after the opaque groups and shades only the pixels they leave uncovered.
+// It switches face culling on for good; the models of the run's first view
+// are drawn before that, without culling.
+void Game::drawSky(Camera* camera) {
+  const ProfiledPhase sky(viewPhase(camera->isFirstView()), "sky");
+  Shader* program = m_shaderManager->get(program::Skybox);
+  program->setCameraPosition(camera);
+  m_skybox->setCamera(camera);
+  m_skybox->resetPosition();
+  glDisable(GL_CULL_FACE);
+  m_renderer->drawObject(m_skybox);
+  glEnable(GL_CULL_FACE);
 }
 
 FrameCommands Game::readCommands(const InputSnapshot& input) const {

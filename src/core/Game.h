@@ -45,6 +45,8 @@ class Game {
   void init();
   // Draws one frame into both halves of the window and shows it.
   void draw();
+  // Draws both views, the copy into the window and the Hud, without showing.
+  void composeFrame();
   // The commands one frame is simulated from, read from that frame's input:
   // each player's keys and joystick, self-destruct ("H") and quit (Escape).
   FrameCommands readCommands(const InputSnapshot& input) const;
@@ -53,6 +55,7 @@ class Game {
   void update(float dt, const FrameCommands& commands = FrameCommands{});
   // One camera's pass over the scene.
   void drawScene(Camera* camera);
+  void drawSky(Camera* camera);
 
   // Shots and wrecks enter the match here and are deleted by the update
   // that follows their expiry.
@@ -124,6 +127,7 @@ class Game {
 
   void createPhysicsWorld();
   OffGasBeam* createShipBeam(Ship* ship, float x);
+  void drawUnshownFrame();
   void deleteExpiredShots();
   void deleteFinishedWrecks();
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <chrono>
 #include <map>
 #include <string>
 
@@ -11,6 +10,13 @@ class Profiler {
  public:
   static Profiler& instance();
 
+  // Milliseconds on the profiler's clock: the wall clock, or with
+  // useProcessTime the processor time of every thread of the process (the
+  // software rasteriser's threads included), which other programs on a busy
+  // machine hardly change.
+  double now() const;
+  void useProcessTime(bool on) { processTime = on; }
+
   void setEnabled(bool on) { enabled = on; }
   bool isEnabled() const { return enabled; }
   // Milliseconds per phase since the last takeFrame, which empties it.
@@ -19,6 +25,7 @@ class Profiler {
 
  private:
   bool enabled = false;
+  bool processTime = false;
   std::map<std::string, double> frame;
 };
 
@@ -38,6 +45,6 @@ class ProfiledPhase {
 
  private:
   std::string name;
-  std::chrono::steady_clock::time_point start;
+  double start = 0.0;
   bool active;
 };

@@ -216,11 +216,10 @@ void Renderer::postProcess() {
     const ProfiledPhase phase(view, "flareSprites");
     drawFlareSprites();
   }
-  {
+  if (bloomEnabled) {
     const ProfiledPhase phase(view, "bloom");
     applyBloom();
-  }
-  if (visible) {
+  } else if (visible) {
     const ProfiledPhase phase(view, "flareScreenPass");
     applyFlareScreenPass();
   }
@@ -278,7 +277,6 @@ void Renderer::drawScreenQuad() {
 }
 
 void Renderer::applyBloom() {
-  if (!bloomEnabled) return;
   ShaderManager* shaders = Game::instance()->getShaderManager();
   Framebuffer* view = getViewTarget(currentCamera->isFirstView());
   view->blitTo(*resolveTarget);
@@ -297,23 +295,22 @@ void Renderer::applyBloom() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   bloom->setShaderModeSwitch(kBloomSecondPass);
   drawScreenQuad();
-  glEnable(GL_DEPTH_TEST);
 
-  view->bind(currentCamera, bloom);
-  bloom->setShaderModeSwitch(kBloomComposite);
   bloom->bindColorMap(bloomResultTexture->glName);
   glGenerateMipmap(GL_TEXTURE_2D);
-  bloom->bindColorMapRect(resolveTexture->glName);
-  drawScreenQuad();
-  glEnable(GL_DEPTH_TEST);
+  finishView(kBloomComposite);
 }
 
 void Renderer::applyFlareScreenPass() {
+  getViewTarget(currentCamera->isFirstView())->blitTo(*resolveTarget);
+  finishView(kFlareScreenPass);
+}
+
+void Renderer::finishView(int mode) {
   Shader* bloom = Game::instance()->getShaderManager()->get(program::PostProcessBloom);
-  Framebuffer* view = getViewTarget(currentCamera->isFirstView());
-  view->blitTo(*resolveTarget);
-  view->bind(currentCamera, bloom);
-  bloom->setShaderModeSwitch(kFlareScreenPass);
+  getViewTarget(currentCamera->isFirstView())->bind(currentCamera, bloom);
+  bloom->setShaderModeSwitch(mode);
+  // No sun in sight leaves flareIntensity at 0: no dazzle.
   bloom->setTime(flareIntensity);
   bloom->bindColorMapRect(resolveTexture->glName);
   drawScreenQuad();

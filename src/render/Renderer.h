@@ -43,7 +43,9 @@ class Renderer {
   // Measures how much of the sun the current view sees; true when any of it.
   bool queryLightVisibility();
   void drawFlareSprites();
+  // The glow of the bright parts, with the flare's dazzle in the same pass.
   void applyBloom();
+  // The flare's dazzle alone, when the bloom is switched off.
   void applyFlareScreenPass();
   // Copies both views into the two halves of the window.
   void present();
@@ -74,6 +76,9 @@ class Renderer {
   static int samplesPerPixel(GLuint renderbuffer);
   // Draws the screen quad over the whole of the bound target.
   void drawScreenQuad();
+  // Redraws the current view from resolveTexture with the post-process
+  // program in the given mode: the last full-view pass of the view.
+  void finishView(int mode);
 
   float bloomScale = 0.25f;
   Camera* currentCamera = nullptr;

@@ -310,16 +310,21 @@ Frame stationAxis(float x, float dir) {
     return f;
 }
 
+// The stations stay ten units and more from the cameras most of the time and
+// fill at most a few hundred pixels: sixteen sides (thirty-two for the big
+// ring) keep every silhouette within about a pixel of a true circle from ten
+// units away, at a third of the triangles of twice as many.
 Model buildStation(bool collision) {
     using namespace stationatlas;
     const UvRect hull = band(kHullV0, kHullV1), windows = band(kWindowV0, kWindowV1);
     const UvRect solar = band(kSolarV0, kSolarV1), dark = band(kDarkV0, kDarkV1);
-    const int seg = collision ? 8 : 32;
+    const int seg = collision ? 8 : 16;
+    const int ringSeg = 32;
     Model m;
     m.name = collision ? "StationCollision" : "Station";
 
     // Spine.
-    m.add(cylinderBetween({-6.0f, 0, 0}, {6.0f, 0, 0}, 0.42f, collision ? 6 : 16, hull, 2));
+    m.add(cylinderBetween({-6.0f, 0, 0}, {6.0f, 0, 0}, 0.42f, collision ? 6 : 12, hull, 2));
 
     // Hub.
     {
@@ -340,10 +345,10 @@ Model buildStation(bool collision) {
             m.add(sweepLoop({{5.8f, -0.7f}, {6.8f, -0.7f}, {6.8f, 0.7f}, {5.8f, 0.7f}}, 16, f, hull));
         } else {
             Part ring;
-            ring.append(lathe({{5.8f, -0.6f}, {5.9f, -0.7f}, {6.7f, -0.7f}, {6.8f, -0.6f}}, 64, f, hull, 20, false));
-            ring.append(lathe({{6.8f, -0.6f}, {6.8f, 0.6f}}, 64, f, windows, 9, false));
-            ring.append(lathe({{6.8f, 0.6f}, {6.7f, 0.7f}, {5.9f, 0.7f}, {5.8f, 0.6f}}, 64, f, hull, 20, false));
-            ring.append(lathe({{5.8f, 0.6f}, {5.8f, -0.6f}}, 64, f, windows, 8, false));
+            ring.append(lathe({{5.8f, -0.6f}, {5.9f, -0.7f}, {6.7f, -0.7f}, {6.8f, -0.6f}}, ringSeg, f, hull, 20, false));
+            ring.append(lathe({{6.8f, -0.6f}, {6.8f, 0.6f}}, ringSeg, f, windows, 9, false));
+            ring.append(lathe({{6.8f, 0.6f}, {6.7f, 0.7f}, {5.9f, 0.7f}, {5.8f, 0.6f}}, ringSeg, f, hull, 20, false));
+            ring.append(lathe({{5.8f, 0.6f}, {5.8f, -0.6f}}, ringSeg, f, windows, 8, false));
             ring.setCrease(30);
             m.add(ring);
         }
@@ -354,10 +359,10 @@ Model buildStation(bool collision) {
         float a = kPi / 4 + kPi / 2 * static_cast<float>(k);
         Vec3 d(0, dm::cos(a), dm::sin(a));
         Vec3 c(-0.25f, 0, 0);
-        m.add(cylinderBetween(c + d * 1.45f, c + d * 5.85f, 0.2f, collision ? 4 : 12, dark, 1));
+        m.add(cylinderBetween(c + d * 1.45f, c + d * 5.85f, 0.2f, collision ? 4 : 8, dark, 1));
         if (!collision) {
-            m.add(cylinderBetween(c + d * 1.5f, c + d * 1.95f, 0.32f, 12, hull, 1));
-            m.add(cylinderBetween(c + d * 5.35f, c + d * 5.82f, 0.32f, 12, hull, 1));
+            m.add(cylinderBetween(c + d * 1.5f, c + d * 1.95f, 0.32f, 8, hull, 1));
+            m.add(cylinderBetween(c + d * 5.35f, c + d * 5.82f, 0.32f, 8, hull, 1));
         }
     }
 
@@ -518,7 +523,9 @@ Model buildRocket() {
 Model buildSphere() {
     Model m;
     m.name = "Sphere";
-    m.add(uvSphere(0.5f, 20, 12, {0, stationatlas::kHullV0 + kInset, 2, stationatlas::kHullV1 - kInset}));
+    // Eight of these spin around every station; half a unit across, twelve
+    // sides look round from five units away.
+    m.add(uvSphere(0.5f, 12, 8, {0, stationatlas::kHullV0 + kInset, 2, stationatlas::kHullV1 - kInset}));
     return m;
 }
 
