@@ -48,6 +48,11 @@ const char* typeName(mode_t mode) {
   return "not a regular file";
 }
 
+// A limit as the message gives it.
+std::string sizeText(std::size_t bytes) {
+  return bytes % kMiB == 0 ? std::to_string(bytes / kMiB) + " MiB" : std::to_string(bytes) + " bytes";
+}
+
 DataFile failure(const std::string& path, const std::string& reason, bool missing = false) {
   DataFile file;
   file.error = path + ": " + reason;
@@ -91,7 +96,7 @@ DataFile readDataFile(const std::string& path, std::size_t limit, const char* ki
   const auto size = static_cast<unsigned long long>(status.st_size);
   if (size > limit) {
     return failure(path, "refused: it is " + std::to_string(size) + " bytes, more than the " +
-                             std::to_string(limit / kMiB) + " MiB a " + kindName + " may have");
+                             sizeText(limit) + " a " + kindName + " may have");
   }
   DataFile file;
   try {
