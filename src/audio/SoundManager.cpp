@@ -1,5 +1,7 @@
 #include "audio/SoundManager.h"
 
+#include "io/DataFile.h"
+
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <alsa/asoundlib.h>
@@ -32,6 +34,9 @@ constexpr int kMixerChannels = 100;
 // converted samples, so the chunks keep their exact length.
 constexpr int kSampleRate = 44100;
 constexpr int kChunkFrames = 1024;
+// A sound is decoded whole into memory: five minutes at the device's rate
+// are 53 MB, eight times the length of the music.
+constexpr double kMaxSoundSeconds = 300.0;
 
 // ALSA writes its own complaints to the console when there is no sound
 // card; the game reports that case itself, once.
@@ -97,17 +102,34 @@ void SoundManager::loadSounds() {
   }
 }
 
-// Decodes one file; null, after saying why, when it is missing or broken.
+// Decodes one file; null, after saying why, when it is missing, refused,
+// broken or would decode to more than the longest sound the game takes.
 Mix_Chunk* SoundManager::loadSound(const char* path) {
-  SDL_RWops* file = SDL_RWFromFile(path, "rb");
-  if (!file) {
-    checkResult(-1);
+  const DataFile file = readDataFile(path, DataKind::Sound);
+  if (!file.ok()) {
+    printError(-1, file.error);
     return nullptr;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(file, 1);
+  const double seconds = decodedSeconds(file);
+  if (seconds > kMaxSoundSeconds) {
+    printError(-1, std::string(path) + ": refused: it plays " + std::to_string(std::lround(seconds)) +
+                       " s, more than the " + std::to_string(std::lround(kMaxSoundSeconds)) + " s a sound may have");
+    return nullptr;
+  }
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1);
   // Unlike a failed open, the decoder's reason does not name the file.
   if (!chunk) printError(-1, std::string(path) + ": " + Mix_GetError());
   return chunk;
+}
+
+// The length the decoder gives the file from its headers, without decoding
+// the samples; 0 when it cannot tell, which leaves the verdict to decoding.
+double SoundManager::decodedSeconds(const DataFile& file) {
+  Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1);
+  if (!music) return 0.0;
+  const double seconds = Mix_MusicDuration(music);
+  Mix_FreeMusic(music);
+  return seconds;
 }
 
 // Restarting on the id's own channel stops the previous play of that id.

@@ -3,6 +3,7 @@
 #include <map>
 #include <string>
 
+struct DataFile;
 struct Mix_Chunk;
 
 // Sound ids.
@@ -47,6 +48,7 @@ class SoundManager {
   bool openDevice(std::string& reason);
   void loadSounds();
   static Mix_Chunk* loadSound(const char* path);
+  static double decodedSeconds(const DataFile& file);
 
   std::map<int, Mix_Chunk*> sounds;
   float volumes[sound::Count] = {};

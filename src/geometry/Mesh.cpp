@@ -2,6 +2,8 @@
 
 #include "core/Game.h"
 #include "geometry/ModelArrays.h"
+#include "io/DataFile.h"
+#include "io/DataIOSystem.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 
@@ -13,10 +15,7 @@
 #include <assimp/Importer.hpp>
 #include <cctype>
 #include <cstdlib>
-#include <exception>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <utility>
 
 namespace {
@@ -38,13 +37,11 @@ void checkColladaFile(const std::string& path) {
   std::transform(extension.begin(), extension.end(), extension.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   if (extension != ".dae") return;
-  std::string text;
-  try {
-    std::ifstream in(path, std::ios::binary);
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  } catch (const std::exception&) {
-    throw ModelImportError("Mesh::loadFromFile: failed importing file: >" + path + "< is too large to read");
-  }
+  const DataFile file = readDataFile(path, DataKind::Model);
+  // A missing file is left to the importer, which says so in its own words.
+  if (file.missing) return;
+  if (!file.ok()) throw ModelImportError("Mesh::loadFromFile: failed importing file: " + file.error);
+  const std::string text(file.bytes.begin(), file.bytes.end());
   checkColladaIndexLists(text, path);
 }
 
@@ -107,11 +104,17 @@ void Mesh::loadFromBufferingGenerator(BufferingMeshGenerator generator) {
 void Mesh::loadFromFile(const std::string& path) {
   std::cout << "Mesh::loadFromFile: loading " << path << std::endl;
   Assimp::Importer importer;
+  // The importer owns and deletes its file system.
+  auto* files = new DataIOSystem();
+  importer.SetIOHandler(files);
   ModelArrays model;
   try {
     checkColladaFile(path);
     const aiScene* scene = importer.ReadFile(path, kModelImportFlags);
-    if (!scene) failImport("Mesh::loadFromFile: failed importing file: " + std::string(importer.GetErrorString()));
+    if (!scene) {
+      const std::string reason = files->lastError().empty() ? importer.GetErrorString() : files->lastError();
+      failImport("Mesh::loadFromFile: failed importing file: " + reason);
+    }
     model = convertModel(*scene, path, std::cerr);
   } catch (const ModelImportError& error) {
     failImport(error.what());

@@ -1,6 +1,7 @@
 #include "hud/Hud.h"
 
 #include "core/Game.h"
+#include "hud/DataResourceProvider.h"
 #include "physics/Ship.h"
 
 #include <CEGUI/CEGUI.h>
@@ -95,12 +96,14 @@ void Hud::startGui() {
   if (!CEGUI::Logger::getSingletonPtr()) new SilentLogger();
   // The exception's message is printed once, by the constructor.
   CEGUI::Exception::setStdErrEnabled(false);
-  CEGUI::OpenGLRenderer::bootstrapSystem();
+  // As bootstrapSystem, with the game's provider in place of CEGUI's own;
+  // destroySystem deletes either.
+  CEGUI::System::create(CEGUI::OpenGLRenderer::create(), new DataResourceProvider());
   CEGUI::WindowFactoryManager& factories = CEGUI::WindowFactoryManager::getSingleton();
   factories.removeFactory(ValidatedEditbox::WidgetTypeName);
   factories.addFactory<CEGUI::TplWindowFactory<ValidatedEditbox>>();
 
-  auto* resources = static_cast<CEGUI::DefaultResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
+  auto* resources = static_cast<DataResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
   const std::string dir = kDataDir;
   resources->setResourceGroupDirectory("schemes", dir + "schemes/");
   resources->setResourceGroupDirectory("imagesets", dir + "imagesets/");

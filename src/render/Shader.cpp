@@ -1,5 +1,6 @@
 #include "render/Shader.h"
 
+#include "io/DataFile.h"
 #include "render/Vertex.h"
 #include "scene/Light.h"
 #include "scene/Object.h"
@@ -10,7 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <iostream>
 
@@ -393,17 +394,16 @@ void setParticleVertexLayoutAt(const void* base) {
                         offsetFrom(base, offsetof(ParticleVertex, position)));
 }
 
-// The whole file plus a terminating zero byte.
+// The whole file plus a terminating zero byte. A file that is there but
+// refused or unreadable says why; a missing one is left to the caller.
 std::unique_ptr<char[]> readTextFile(const std::string& path) {
-  FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) return nullptr;
-  std::fseek(file, 0, SEEK_END);
-  const long size = std::ftell(file);
-  std::fseek(file, 0, SEEK_SET);
-  const std::size_t length = size > 0 ? static_cast<std::size_t>(size) : 0;
-  std::unique_ptr<char[]> text(new char[length + 1]);
-  const std::size_t read = std::fread(text.get(), 1, length, file);
-  text[read] = '\0';
-  std::fclose(file);
+  const DataFile file = readDataFile(path, DataKind::Shader);
+  if (!file.ok()) {
+    if (!file.missing) std::cerr << file.error << std::endl;
+    return nullptr;
+  }
+  std::unique_ptr<char[]> text(new char[file.bytes.size() + 1]);
+  std::memcpy(text.get(), file.bytes.data(), file.bytes.size());
+  text[file.bytes.size()] = '\0';
   return text;
 }

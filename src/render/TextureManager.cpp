@@ -1,8 +1,8 @@
 #include "render/TextureManager.h"
 
-#include <algorithm>
+#include "io/DataFile.h"
+
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -13,49 +13,9 @@ namespace {
 
 constexpr std::size_t kTgaHeaderSize = 18;
 
-// Closes the file on every way out of readImageFile.
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Bytes read from a file.
-struct FileBytes {
-  std::unique_ptr<unsigned char[]> data;
-  std::size_t size = 0;
-};
-
 // Little-endian unsigned 16-bit value at offset.
 int readUint16(const unsigned char* bytes, std::size_t offset) {
   return bytes[offset] | (bytes[offset + 1] << 8);
-}
-
-// Bytes left from the current position to the end of the file; -1 when the
-// file cannot be measured.
-long long remainingBytes(std::FILE* file) {
-  const long start = std::ftell(file);
-  if (start < 0 || std::fseek(file, 0, SEEK_END) != 0) return -1;
-  const long end = std::ftell(file);
-  if (end < 0 || std::fseek(file, start, SEEK_SET) != 0) return -1;
-  return static_cast<long long>(end) - start;
-}
-
-// The whole file, or only its header when the file is too large to hold:
-// the header still tells the image's size.
-FileBytes readImageFile(const std::string& path) {
-  FileBytes bytes;
-  const File file(std::fopen(path.c_str(), "rb"));
-  if (!file) return bytes;
-  const long long length = remainingBytes(file.get());
-  if (length <= 0) return bytes;
-  std::size_t wanted = static_cast<std::size_t>(length);
-  bytes.data.reset(new (std::nothrow) unsigned char[wanted]);
-  if (!bytes.data) {
-    wanted = std::min(wanted, kTgaHeaderSize);
-    bytes.data = std::make_unique<unsigned char[]>(wanted);
-  }
-  bytes.size = std::fread(bytes.data.get(), 1, wanted, file.get());
-  return bytes;
 }
 
 // GL formats by pixel depth; false for depths the reader does not take.
@@ -132,9 +92,12 @@ TgaImage readTgaFromMemory(const unsigned char* bytes, std::size_t size) {
   return image;
 }
 
+// A file that is there but refused or unreadable says why; a missing one
+// is left to the caller's message.
 TgaImage readTga(const std::string& path) {
-  const FileBytes file = readImageFile(path);
-  return readTgaFromMemory(file.data.get(), file.size);
+  const DataFile file = readDataFile(path, DataKind::Texture);
+  if (!file.ok() && !file.missing) std::cerr << file.error << '\n';
+  return readTgaFromMemory(file.bytes.data(), file.bytes.size());
 }
 
 // The one manager, made on first use and kept for the whole run.

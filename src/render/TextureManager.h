@@ -21,7 +21,8 @@ struct TgaImage {
 // cannot be read.
 TgaImage readTgaFromMemory(const unsigned char* bytes, std::size_t size);
 
-// Reads a TGA file by the rules of readTgaFromMemory.
+// Reads a TGA file by the rules of readTgaFromMemory, through readDataFile;
+// a file refused there reads as no pixels, like a missing one.
 TgaImage readTga(const std::string& path);
 
 // Cache of the game's file textures, keyed by path (cube maps by their six

@@ -122,7 +122,7 @@ void GameProcess::startDisplay(const std::string& screen) {
     close(fds[0]);
     const std::string fd = std::to_string(fds[1]);
     if (!freopen("/dev/null", "w", stderr)) _exit(126);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
            static_cast<char*>(nullptr));
     _exit(127);
   }

@@ -10,6 +10,7 @@
 
 #include <BulletCollision/Gimpact/btGImpactShape.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -193,6 +194,21 @@ TEST_F(MeshImport, UnreadableModelEndsWithExitCodeOne) {
   Mesh mesh(GL_TRIANGLES);
   EXPECT_EXIT(mesh.loadFromFile("/nonexistent/model.obj"), testing::ExitedWithCode(1),
               "Mesh::loadFromFile: failed importing file: ");
+}
+
+// A directory in place of the model reaches the importer as a refused
+// file, which ends the game like a missing one, with the reason; so does a
+// COLLADA model, whose text the game reads first.
+TEST_F(MeshImport, RefusedModelEndsWithExitCodeOneSayingWhy) {
+  for (const char* name : {"/tmp/spaceduel-test-dir.obj", "/tmp/spaceduel-test-dir.dae"}) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(mkdir(name, 0700), 0);
+    Mesh mesh(GL_TRIANGLES);
+    EXPECT_EXIT(mesh.loadFromFile(name), testing::ExitedWithCode(1),
+                std::string("Mesh::loadFromFile: failed importing file: ") + name +
+                    ": refused: it is a directory, not a regular file");
+    rmdir(name);
+  }
 }
 
 TEST_F(MeshImport, ModelTooLargeFor16BitIndicesEndsWithExitCodeOne) {

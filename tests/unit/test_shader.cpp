@@ -6,6 +6,7 @@
 #include "support/GlTest.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -997,6 +998,21 @@ TEST_F(ShaderLayoutTest, ReadTextFileEndsWithZeroOrGivesNothing) {
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(text.get(), "void main() {}");
   EXPECT_EQ(readTextFile("../data/shader/absent.vert"), nullptr);
+}
+
+// A FIFO in place of a source is refused instead of blocking the build; the
+// program then fails as with a missing source and ends the process.
+TEST_F(ShaderLayoutTest, RefusedSourceSaysWhyAndEndsTheProcessWithCodeOne) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ScratchDataTree tree;
+  tree.copyGameProgram("SkyboxShader");
+  tree.remove("SkyboxShader.frag");
+  ASSERT_EQ(mkfifo("../data/shader/SkyboxShader.frag", 0600), 0);
+  Shader shader("SkyboxShader");
+  shader.setAttributeMask(attribute::Position);
+  EXPECT_EXIT(shader.build(), testing::ExitedWithCode(1),
+              "\\.\\./data/shader/SkyboxShader\\.frag: refused: it is a FIFO, not a regular file\n"
+              "Shader failed to read file \\.\\./data/shader/SkyboxShader\\.frag\n");
 }
 
 // ---------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -205,7 +206,28 @@ struct BrokenFileCase {
   const char* label;
   const char* name;
   std::optional<std::string> content;
+  // Part of the message that says why.
+  const char* reason;
+  // A FIFO stands in place of the file.
+  bool fifo = false;
 };
+
+// A little-endian number of the given bytes.
+std::string littleEndian(unsigned value, int bytes) {
+  std::string text;
+  for (int i = 0; i < bytes; ++i) text += static_cast<char>((value >> (8 * i)) & 0xff);
+  return text;
+}
+
+// A silent 8-bit mono WAV at 8 kHz: small as a file, but decoded at the
+// device's rate it takes 176 KB a second.
+std::string silentWav(unsigned seconds) {
+  const unsigned rate = 8000;
+  const unsigned dataBytes = seconds * rate;
+  return "RIFF" + littleEndian(36 + dataBytes, 4) + "WAVEfmt " + littleEndian(16, 4) + littleEndian(1, 2) +
+         littleEndian(1, 2) + littleEndian(rate, 4) + littleEndian(rate, 4) + littleEndian(1, 2) +
+         littleEndian(8, 2) + "data" + littleEndian(dataBytes, 4) + std::string(dataBytes, '\x80');
+}
 
 void PrintTo(const BrokenFileCase& c, std::ostream* out) { *out << c.label; }
 
@@ -214,12 +236,16 @@ class SoundManagerBrokenFile : public testing::TestWithParam<BrokenFileCase> {};
 // A bad file costs its sound and nothing else.
 TEST_P(SoundManagerBrokenFile, IsReportedAndPlaysSilently) {
   const SoundTree tree({{GetParam().name, GetParam().content}});
+  if (GetParam().fifo) {
+    ASSERT_EQ(mkfifo((std::string("../data/sounds/") + GetParam().name).c_str(), 0600), 0);
+  }
   testing::internal::CaptureStderr();
   SoundManager sounds;
   const std::string loadErrors = testing::internal::GetCapturedStderr();
 
   EXPECT_TRUE(contains(loadErrors, "FMOD error! ( -1 "));
   EXPECT_TRUE(contains(loadErrors, "../data/sounds/laser.mp3"));
+  EXPECT_TRUE(contains(loadErrors, GetParam().reason));
   EXPECT_EQ(sounds.getSound(sound::Laser), nullptr);
   EXPECT_NE(sounds.getSound(sound::Rocket), nullptr);
 
@@ -233,8 +259,12 @@ TEST_P(SoundManagerBrokenFile, IsReportedAndPlaysSilently) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundManagerBrokenFile,
-                         testing::Values(BrokenFileCase{"Missing", "laser.mp3", std::nullopt},
-                                         BrokenFileCase{"NotASound", "laser.mp3", "this is no sound"}),
+                         testing::Values(BrokenFileCase{"Missing", "laser.mp3", std::nullopt, "cannot be opened"},
+                                         BrokenFileCase{"NotASound", "laser.mp3", "this is no sound", ": "},
+                                         BrokenFileCase{"Fifo", "laser.mp3", std::nullopt,
+                                                        "refused: it is a FIFO, not a regular file", true},
+                                         BrokenFileCase{"DecodesTooLong", "laser.mp3", silentWav(301),
+                                                        "refused: it plays 301 s, more than the 300 s"}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -133,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 // Reads the image with at most 1 GB more address space than is mapped now
-// and exits with 0 when the reader gave up with the header's size.
+// and exits with 0 when the reader gave up without reading any size.
 [[noreturn]] void readWithLittleMemory(const std::string& path) {
   std::ifstream statm("/proc/self/statm");
   rlim_t mappedPages = 0;
@@ -142,13 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
   const rlimit addressSpace{limit, limit};
   setrlimit(RLIMIT_AS, &addressSpace);
   const TgaImage image = readTga(path);
-  std::exit(image.pixels == nullptr && image.width == 65535 ? 0 : 1);
+  std::exit(image.pixels == nullptr && image.width == 0 ? 0 : 1);
 }
 
-// A 17 GB image that is really there (a sparse file) but cannot be
-// allocated: the reader gives up instead of ending the process. The child
+// A 17 GB image that is really there (a sparse file): refused by its size
+// before anything is allocated, instead of ending the process. The child
 // is forked at the check, so the directory is removed by this process.
-TEST(TgaReadDeathTest, ImageTooLargeToAllocateFailsQuietly) {
+TEST(TgaReadDeathTest, ImageBeyondTheSizeLimitIsRefusedBeforeAllocating) {
   const TgaDirectory dir;
   const std::string path = dir.file("huge.tga", tga(kTrueColour, 65535, 65535, 32, {}));
   std::filesystem::resize_file(path, 18 + 4ull * 65535 * 65535);
@@ -250,6 +251,21 @@ INSTANTIATE_TEST_SUITE_P(
                     // A header alone, claiming 192 MB of pixels.
                     FailureCase{"headerOfALargeImage", tga(kTrueColour, 8192, 8192, 24, {})}),
     [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+
+// A FIFO in place of the image would block the reader for ever: it is
+// refused, said why, and the texture is empty like that of a missing file.
+TEST_F(TextureTest, RefusedFileSaysWhyAndLeavesAnEmptyTexture) {
+  const std::string path = dir.file("fifo.tga", std::nullopt);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  testing::internal::CaptureStderr();
+  const GLuint texture = TextureManager::load2dTexture(path);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            path + ": refused: it is a FIFO, not a regular file\n"
+            "TextureManager::load2dTexture: Image loading failed for path " + path + "\n");
+  glBindTexture(GL_TEXTURE_2D, texture);
+  EXPECT_EQ(levelSize(GL_TEXTURE_2D), std::make_pair(0, 0));
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
 
 TEST_F(TextureTest, CacheReadsEachPathOnceAndReportsAFailureOnce) {
   TextureManager& manager = *TextureManager::instance();

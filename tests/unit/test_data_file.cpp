@@ -1,0 +1,146 @@
+#include "hud/DataResourceProvider.h"
+#include "io/DataFile.h"
+
+#include <CEGUI/Exceptions.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary directory, removed with everything in it.
+class ScratchDirectory {
+ public:
+  ScratchDirectory() {
+    std::string pattern = testing::TempDir() + "datafile-XXXXXX";
+    root = mkdtemp(pattern.data());
+  }
+  ~ScratchDirectory() { fs::remove_all(root); }
+  ScratchDirectory(const ScratchDirectory&) = delete;
+  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
+
+  std::string path(const std::string& name) const { return (root / name).string(); }
+  std::string write(const std::string& name, const std::string& text) const {
+    std::ofstream(path(name), std::ios::binary) << text;
+    return path(name);
+  }
+
+ private:
+  fs::path root;
+};
+
+// What stands where a data file should be.
+enum class Stand { Directory, Fifo, Endless, Sparse, Missing };
+
+// Puts a thing of that kind at path.
+void make(Stand stand, const std::string& path) {
+  switch (stand) {
+    case Stand::Directory: fs::create_directory(path); break;
+    case Stand::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
+    case Stand::Endless: fs::create_symlink("/dev/zero", path); break;
+    case Stand::Sparse:
+      std::ofstream(path).close();
+      fs::resize_file(path, 2ull << 30);
+      break;
+    case Stand::Missing: break;
+  }
+}
+
+struct RefusedCase {
+  const char* name;
+  Stand stand;
+  const char* reason;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
+
+class DataFileRefusal : public testing::TestWithParam<RefusedCase> {};
+
+// Each is refused at once (a FIFO nobody writes to would block a plain
+// open, /dev/zero never ends, the sparse file would take 2 GiB) with the
+// file and the reason named; only a file that is not there counts as
+// missing.
+TEST_P(DataFileRefusal, IsRefusedAtOnceNamingFileAndReason) {
+  const RefusedCase& c = GetParam();
+  const ScratchDirectory dir;
+  const std::string path = dir.path("face.tga");
+  make(c.stand, path);
+
+  const DataFile file = readDataFile(path, DataKind::Texture);
+  EXPECT_FALSE(file.ok());
+  EXPECT_TRUE(file.bytes.empty());
+  EXPECT_EQ(file.missing, c.stand == Stand::Missing);
+  EXPECT_EQ(file.error.rfind(path + ": ", 0), 0u) << file.error;
+  EXPECT_NE(file.error.find(c.reason), std::string::npos) << file.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, DataFileRefusal,
+    testing::Values(RefusedCase{"directory", Stand::Directory, "refused: it is a directory, not a regular file"},
+                    RefusedCase{"fifo", Stand::Fifo, "refused: it is a FIFO, not a regular file"},
+                    RefusedCase{"endless", Stand::Endless, "refused: it is a character device, not a regular file"},
+                    RefusedCase{"sparse", Stand::Sparse,
+                                "refused: it is 2147483648 bytes, more than the 32 MiB a texture may have"},
+                    RefusedCase{"missing", Stand::Missing, "cannot be opened: No such file or directory"}),
+    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+
+TEST(DataFile, ReadsARegularFileWholeThroughALink) {
+  const ScratchDirectory dir;
+  const std::string target = dir.write("model.obj", std::string("v 0 0 0\n\0tail", 14));
+  fs::create_symlink(target, dir.path("link.obj"));
+
+  const DataFile file = readDataFile(dir.path("link.obj"), DataKind::Model);
+  ASSERT_TRUE(file.ok()) << file.error;
+  EXPECT_EQ(std::string(file.bytes.begin(), file.bytes.end()), std::string("v 0 0 0\n\0tail", 14));
+}
+
+TEST(DataFile, TakesAFileOfExactlyTheLimitAndRefusesOneByteMore) {
+  const ScratchDirectory dir;
+  EXPECT_TRUE(readDataFile(dir.write("at.txt", "12345"), 5, "test file").ok());
+  const DataFile over = readDataFile(dir.write("over.txt", "123456"), 5, "test file");
+  EXPECT_EQ(over.error, dir.path("over.txt") + ": refused: it is 6 bytes, more than the 5 bytes a test file may have");
+}
+
+// Every limit holds the largest file its kind has in the game with room to
+// spare, and none comes near a gigabyte.
+TEST(DataFile, LimitsAreTensOfMegabytesAtMost) {
+  for (const DataKind kind : {DataKind::Model, DataKind::Texture, DataKind::Sound, DataKind::Shader, DataKind::Gui}) {
+    EXPECT_GE(dataSizeLimit(kind), 1u << 20);
+    EXPECT_LE(dataSizeLimit(kind), 64u << 20);
+  }
+}
+
+// The GUI's files go through the same rule: a refused one becomes the GUI
+// library's file error, which ends the game like a missing skin file.
+TEST(DataResourceProvider, RefusedFileIsAFileErrorAndARegularOneLoads) {
+  const ScratchDirectory dir;
+  DataResourceProvider provider;
+  provider.setResourceGroupDirectory("fonts", dir.path(""));
+  make(Stand::Endless, dir.path("DejaVuSans.ttf"));
+  dir.write("DejaVuSans-10.font", "<Font/>");
+
+  CEGUI::RawDataContainer data;
+  try {
+    provider.loadRawDataContainer("DejaVuSans.ttf", data, "fonts");
+    ADD_FAILURE() << "an endless device was read";
+  } catch (const CEGUI::FileIOException& error) {
+    EXPECT_NE(error.getMessage().find("DejaVuSans.ttf: refused: it is a character device"), CEGUI::String::npos)
+        << error.getMessage();
+  }
+  EXPECT_THROW(provider.loadRawDataContainer("absent.font", data, "fonts"), CEGUI::FileIOException);
+
+  provider.loadRawDataContainer("DejaVuSans-10.font", data, "fonts");
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(data.getDataPtr()), data.getSize()), "<Font/>");
+  provider.unloadRawDataContainer(data);
+  EXPECT_EQ(data.getDataPtr(), nullptr);
+}
+
+}  // namespace
