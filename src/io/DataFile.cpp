@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -98,12 +97,10 @@ DataFile readDataFile(const std::string& path, std::size_t limit, const char* ki
     return failure(path, "refused: it is " + std::to_string(size) + " bytes, more than the " +
                              sizeText(limit) + " a " + kindName + " may have");
   }
+  // The limit keeps this to tens of MiB; running out of memory for it ends
+  // the game like any other allocation failure.
   DataFile file;
-  try {
-    file.bytes.resize(static_cast<std::size_t>(size));
-  } catch (const std::bad_alloc&) {
-    return failure(path, "too large to hold in memory");
-  }
+  file.bytes.resize(static_cast<std::size_t>(size));
   // A file that shrinks while it is read ends where the data ends; one that
   // grows is read only up to the size it had when examined.
   std::size_t done = 0;
