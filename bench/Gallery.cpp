@@ -80,16 +80,25 @@ const std::vector<Scene>& scenes() {
        },
        {'R'},
        26},
-      {"station-close", [](Game* game) { place(game->getShip1(), {-14, -17, 6}, {0.9f, 1, -0.3f}); },
-       {}, 2},
-      {"stations-across", [](Game* game) { place(game->getShip1(), {-85, -85, -60}, {1, 1, 0.75f}); },
-       {}, 2},
+      {"station-close",
+       [](Game* game) {
+         place(game->getShip1(), {-14, -17, 6}, {0.9f, 1, -0.3f});
+       },
+       {},
+       2},
+      {"stations-across",
+       [](Game* game) {
+         place(game->getShip1(), {-85, -85, -60}, {1, 1, 0.75f});
+       },
+       {},
+       2},
       {"flare",
        [](Game* game) {
          const glm::vec3 spot(0.0f, -60.0f, -20.0f);
          place(game->getShip1(), spot, towardsTheSun(game, spot) - glm::vec3(0, 0, 90));
        },
-       {}, 3},
+       {},
+       3},
   };
   return list;
 }

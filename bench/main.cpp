@@ -97,9 +97,9 @@ void printPhases(const PhaseSamples& phases) {
 // A phase's name without its view prefix, shortened to fit a table column.
 std::string columnOf(const std::string& phase) {
   static const std::map<std::string, std::string> kShort{
-      {"shipsAndStations", "models"}, {"powerUpShotsAndGrid", "shots"}, {"flareSprites", "flares"},
-      {"flareScreenPass", "flarePass"}, {"update.physics", "physics"}, {"update.dust", "dustStep"},
-      {"update.jets", "jetStep"}, {"sunQuery", "sunQuery"}};
+      {"shipsAndStations", "models"},   {"powerUpShotsAndGrid", "shots"}, {"flareSprites", "flares"},
+      {"flareScreenPass", "flarePass"}, {"update.physics", "physics"},    {"update.dust", "dustStep"},
+      {"update.jets", "jetStep"},       {"sunQuery", "sunQuery"}};
   const std::string bare = phase.rfind("view", 0) == 0 ? phase.substr(phase.find('.') + 1) : phase;
   const auto found = kShort.find(bare);
   return found == kShort.end() ? bare : found->second;
@@ -212,15 +212,15 @@ int main(int argc, char** argv) {
     std::printf("\nphases at %s\n", options.place.c_str());
     printPhases(placePhaseTimes);
   }
-  std::printf("\nresident memory: %.1f MB after the first frame, %.1f MB at the end, peak %.1f MB\n",
-              firstFrameMemory, residentMegabytes(), peakResidentMegabytes());
+  std::printf("\nresident memory: %.1f MB after the first frame, %.1f MB at the end, peak %.1f MB\n", firstFrameMemory,
+              residentMegabytes(), peakResidentMegabytes());
   // Growth late in the run, against a stretch after the warm-up.
   if (framesRun >= 400) {
     const auto middle = residentByFrame.begin() + 200;
     const double settled = *std::max_element(middle, middle + 100);
     const double late = *std::max_element(residentByFrame.end() - 100, residentByFrame.end());
-    std::printf("resident memory: at most %.1f MB in frames 200-300, at most %.1f MB in the last 100 frames\n",
-                settled, late);
+    std::printf("resident memory: at most %.1f MB in frames 200-300, at most %.1f MB in the last 100 frames\n", settled,
+                late);
   }
   std::printf("frames %d median_ms %.2f p95_ms %.2f worst_ms %.2f startup_s %.2f\n", framesRun,
               percentile(frameTimes, 0.5), percentile(frameTimes, 0.95),

@@ -38,7 +38,8 @@ namespace {
 constexpr size_t kRegionBytes = size_t{1} << 36;
 
 char* reserveRegion() {
-  void* region = mmap(nullptr, kRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  void* region =
+      mmap(nullptr, kRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (region == MAP_FAILED) std::abort();
   return static_cast<char*>(region);
 }

@@ -20,12 +20,9 @@ struct SoundFile {
 
 // Indexed by sound id.
 constexpr SoundFile kSoundFiles[sound::Count] = {
-    {"../data/sounds/rocket.mp3", false, 0.8f},
-    {"../data/sounds/laser.mp3", false, 0.5f},
-    {"../data/sounds/zombies_speed.mp3", false, 1.0f},
-    {"../data/sounds/zombies_juice.mp3", false, 1.0f},
-    {"../data/sounds/zombies_kaboom.mp3", false, 1.0f},
-    {"../data/sounds/the_blessing.mp3", true, 1.0f},
+    {"../data/sounds/rocket.mp3", false, 0.8f},         {"../data/sounds/laser.mp3", false, 0.5f},
+    {"../data/sounds/zombies_speed.mp3", false, 1.0f},  {"../data/sounds/zombies_juice.mp3", false, 1.0f},
+    {"../data/sounds/zombies_kaboom.mp3", false, 1.0f}, {"../data/sounds/the_blessing.mp3", true, 1.0f},
 };
 
 // Room for the sound ids' own channels and more.

@@ -164,7 +164,6 @@ void Game::composeFrame() {
   }
 }
 
-
 void Game::drawScene(Camera* camera) {
   const char* view = viewPhase(camera->isFirstView());
   ProfiledPhase models(view, "shipsAndStations");

@@ -63,8 +63,8 @@ void skyboxCube(ParticleVertex** vertices, int* vertexBytes, uint16_t** indices,
   emit(v, 8, idx, 36, 12, 3, vertices, vertexBytes, indices, indexBytes, primitiveCount, verticesPerPrimitive);
 }
 
-void particleSeed(ParticleVertex** vertices, int* vertexBytes, uint16_t** indices, int* indexBytes,
-                  int* primitiveCount, int* verticesPerPrimitive) {
+void particleSeed(ParticleVertex** vertices, int* vertexBytes, uint16_t** indices, int* indexBytes, int* primitiveCount,
+                  int* verticesPerPrimitive) {
   auto* v = new ParticleVertex[kParticleRoom];
   for (int i = 0; i < kParticleRoom; ++i) {
     v[i].texCoord = glm::vec4(-10.0f, -10.0f, 0.0f, 0.0f);
@@ -78,8 +78,8 @@ void particleSeed(ParticleVertex** vertices, int* vertexBytes, uint16_t** indice
   }
   auto* idx = new uint16_t[kParticleRoom];
   for (int i = 0; i < kParticleRoom; ++i) idx[i] = static_cast<uint16_t>(i);
-  emit(v, kParticleRoom, idx, kParticleRoom, kLiveSeeds, 1, vertices, vertexBytes, indices, indexBytes,
-       primitiveCount, verticesPerPrimitive);
+  emit(v, kParticleRoom, idx, kParticleRoom, kLiveSeeds, 1, vertices, vertexBytes, indices, indexBytes, primitiveCount,
+       verticesPerPrimitive);
 }
 
 void dustField(ParticleVertex** vertices, int* vertexBytes, uint16_t** indices, int* indexBytes, int* primitiveCount,

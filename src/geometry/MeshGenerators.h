@@ -14,8 +14,8 @@ void screenQuad(ParticleVertex** vertices, int* vertexBytes, uint16_t** indices,
 void skyboxCube(ParticleVertex** vertices, int* vertexBytes, uint16_t** indices, int* indexBytes, int* primitiveCount,
                 int* verticesPerPrimitive);
 // Room for 1000 particles of which the first ten are live seeds.
-void particleSeed(ParticleVertex** vertices, int* vertexBytes, uint16_t** indices, int* indexBytes,
-                  int* primitiveCount, int* verticesPerPrimitive);
+void particleSeed(ParticleVertex** vertices, int* vertexBytes, uint16_t** indices, int* indexBytes, int* primitiveCount,
+                  int* verticesPerPrimitive);
 // 200,000 dust particles spread over the arena.
 void dustField(ParticleVertex** vertices, int* vertexBytes, uint16_t** indices, int* indexBytes, int* primitiveCount,
                int* verticesPerPrimitive);

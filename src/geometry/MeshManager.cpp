@@ -44,9 +44,9 @@ MeshManager* MeshManager::instance() {
 MeshManager::MeshManager() {
   TextureManager* textures = TextureManager::instance();
   for (const Environment& sky : kEnvironments) {
-    const GLuint cubeMap = textures->getCubeTexture(skyFace(sky.faces[0]), skyFace(sky.faces[1]),
-                                                    skyFace(sky.faces[2]), skyFace(sky.faces[3]),
-                                                    skyFace(sky.faces[4]), skyFace(sky.faces[5]));
+    const GLuint cubeMap =
+        textures->getCubeTexture(skyFace(sky.faces[0]), skyFace(sky.faces[1]), skyFace(sky.faces[2]),
+                                 skyFace(sky.faces[3]), skyFace(sky.faces[4]), skyFace(sky.faces[5]));
     environments.emplace(cubeMap, sky.lightPosition);
   }
   currentEnvironment = environments.begin();

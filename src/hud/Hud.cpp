@@ -120,7 +120,8 @@ void Hud::startGui() {
   CEGUI::ScriptModule::setDefaultResourceGroup("lua_scripts");
 
   CEGUI::XMLParser* parser = CEGUI::System::getSingleton().getXMLParser();
-  if (parser->isPropertyPresent("SchemaDefaultResourceGroup")) parser->setProperty("SchemaDefaultResourceGroup", "schemas");
+  if (parser->isPropertyPresent("SchemaDefaultResourceGroup"))
+    parser->setProperty("SchemaDefaultResourceGroup", "schemas");
 }
 
 // The TaharezLook skin, the font and the context's defaults.
@@ -147,16 +148,20 @@ void Hud::buildWindows() {
   context.setRootWindow(root);
 
   health1Bar = addHealthBar(addFrame("health1Window", 0.0f, 0.0f, 0.25f, kTopRowHeight, "Leben"), "health1ProgressBar");
-  health2Bar = addHealthBar(addFrame("health2Window", 0.75f, 0.0f, 0.25f, kTopRowHeight, "Leben"), "health2ProgressBar");
+  health2Bar =
+      addHealthBar(addFrame("health2Window", 0.75f, 0.0f, 0.25f, kTopRowHeight, "Leben"), "health2ProgressBar");
   frags1Spinner = addCounter(addFrame("fragsWindow1", 0.25f, 0.0f, 0.125f, kTopRowHeight, "Frags"), "m_frags1Spinner");
   frags2Spinner = addCounter(addFrame("fragsWindow2", 0.5f, 0.0f, 0.125f, kTopRowHeight, "Frags"), "m_frags2Spinner");
-  rocket1Spinner = addCounter(addFrame("rocketWindow1", 0.375f, 0.0f, 0.125f, kTopRowHeight, "Rockets"), "m_rocket1Spinner");
-  rocket2Spinner = addCounter(addFrame("rocketWindow2", 0.625f, 0.0f, 0.125f, kTopRowHeight, "Rockets"), "m_rocket2Spinner");
+  rocket1Spinner =
+      addCounter(addFrame("rocketWindow1", 0.375f, 0.0f, 0.125f, kTopRowHeight, "Rockets"), "m_rocket1Spinner");
+  rocket2Spinner =
+      addCounter(addFrame("rocketWindow2", 0.625f, 0.0f, 0.125f, kTopRowHeight, "Rockets"), "m_rocket2Spinner");
 
   CEGUI::FrameWindow* frameRate = addFrame("frameRateWindow", 0.0f, 0.9f, 0.15f, kBottomRowHeight, "Fps");
   frameRateWindow = frameRate;
   fpsSpinner = addCounter(frameRate, "m_fpsSpinner");
-  CEGUI::FrameWindow* triangles = addFrame("m_trianglesWindow", 0.15f, 0.9f, 0.25f, kBottomRowHeight, "Triangles drawn");
+  CEGUI::FrameWindow* triangles =
+      addFrame("m_trianglesWindow", 0.15f, 0.9f, 0.25f, kBottomRowHeight, "Triangles drawn");
   trianglesWindow = triangles;
   triangleSpinner = addText(triangles, "m_triangleSpinner", "0");
   CEGUI::FrameWindow* message = addFrame("m_messageWindow", 0.4f, 0.9f, 0.6f, kBottomRowHeight, "Message");
@@ -242,13 +247,13 @@ void Hud::render() {
   glUseProgram(0);
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);
-  for (GLenum target : {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_1D_ARRAY, GL_TEXTURE_2D_ARRAY,
-                        GL_TEXTURE_RECTANGLE, GL_TEXTURE_CUBE_MAP, GL_TEXTURE_2D_MULTISAMPLE,
-                        GL_TEXTURE_2D_MULTISAMPLE_ARRAY})
+  for (GLenum target :
+       {GL_TEXTURE_1D, GL_TEXTURE_2D, GL_TEXTURE_3D, GL_TEXTURE_1D_ARRAY, GL_TEXTURE_2D_ARRAY, GL_TEXTURE_RECTANGLE,
+        GL_TEXTURE_CUBE_MAP, GL_TEXTURE_2D_MULTISAMPLE, GL_TEXTURE_2D_MULTISAMPLE_ARRAY})
     glBindTexture(target, 0);
-  for (GLenum target : {GL_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER, GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER,
-                        GL_PIXEL_PACK_BUFFER, GL_PIXEL_UNPACK_BUFFER, GL_TEXTURE_BUFFER, GL_TRANSFORM_FEEDBACK_BUFFER,
-                        GL_UNIFORM_BUFFER})
+  for (GLenum target :
+       {GL_ARRAY_BUFFER, GL_ELEMENT_ARRAY_BUFFER, GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, GL_PIXEL_PACK_BUFFER,
+        GL_PIXEL_UNPACK_BUFFER, GL_TEXTURE_BUFFER, GL_TRANSFORM_FEEDBACK_BUFFER, GL_UNIFORM_BUFFER})
     glBindBuffer(target, 0);
   // Indirect drawing is newer than the GL 3.3 the game asks for.
   if (GLEW_VERSION_4_0 || GLEW_ARB_draw_indirect) glBindBuffer(GL_DRAW_INDIRECT_BUFFER, 0);

@@ -218,25 +218,17 @@ int getJoystickParam(int joystick, JoystickParam param) {
   const auto simulated = g_simulatedJoysticks.find(joystick);
   if (simulated != g_simulatedJoysticks.end()) {
     switch (param) {
-      case JoystickParam::Present:
-        return 1;
-      case JoystickParam::Axes:
-        return static_cast<int>(simulated->second.axes.size());
-      case JoystickParam::Buttons:
-        return static_cast<int>(simulated->second.buttons.size());
+      case JoystickParam::Present: return 1;
+      case JoystickParam::Axes: return static_cast<int>(simulated->second.axes.size());
+      case JoystickParam::Buttons: return static_cast<int>(simulated->second.buttons.size());
     }
   }
   if (!joystickValid(joystick) || !glfwJoystickPresent(glfwJoystick(joystick))) return 0;
   int count = 0;
   switch (param) {
-    case JoystickParam::Present:
-      return 1;
-    case JoystickParam::Axes:
-      glfwGetJoystickAxes(glfwJoystick(joystick), &count);
-      return count;
-    case JoystickParam::Buttons:
-      glfwGetJoystickButtons(glfwJoystick(joystick), &count);
-      return count;
+    case JoystickParam::Present: return 1;
+    case JoystickParam::Axes: glfwGetJoystickAxes(glfwJoystick(joystick), &count); return count;
+    case JoystickParam::Buttons: glfwGetJoystickButtons(glfwJoystick(joystick), &count); return count;
   }
   return 0;
 }

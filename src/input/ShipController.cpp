@@ -37,8 +37,9 @@ const KeySet& playerOneKeys() {
 }
 
 const KeySet& playerTwoKeys() {
-  static const KeySet keys{key::Left,     key::Up,  key::Right,      key::Down, key::Delete, key::PageDown, key::RightCtrl,
-                           'L',           key::RightShift, '7',      '8',       '9',         '0'};
+  static const KeySet keys{
+      key::Left,       key::Up, key::Right, key::Down, key::Delete, key::PageDown, key::RightCtrl, 'L',
+      key::RightShift, '7',     '8',        '9',       '0'};
   return keys;
 }
 

@@ -94,8 +94,8 @@ DataFile readDataFile(const std::string& path, std::size_t limit, const char* ki
   }
   const auto size = static_cast<unsigned long long>(status.st_size);
   if (size > limit) {
-    return failure(path, "refused: it is " + std::to_string(size) + " bytes, more than the " +
-                             sizeText(limit) + " a " + kindName + " may have");
+    return failure(path, "refused: it is " + std::to_string(size) + " bytes, more than the " + sizeText(limit) + " a " +
+                             kindName + " may have");
   }
   // The limit keeps this to tens of MiB; running out of memory for it ends
   // the game like any other allocation failure.

@@ -19,22 +19,14 @@ void release(Framebuffer::Pixelbuffer* buffer) {
 // GL's name for a framebuffer status.
 std::string statusName(GLenum status) {
   switch (status) {
-    case GL_FRAMEBUFFER_UNDEFINED:
-      return "GL_FRAMEBUFFER_UNDEFINED";
-    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT:
-      return "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT";
-    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT:
-      return "GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT";
-    case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER:
-      return "GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER";
-    case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER:
-      return "GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER";
-    case GL_FRAMEBUFFER_UNSUPPORTED:
-      return "GL_FRAMEBUFFER_UNSUPPORTED";
-    case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE:
-      return "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE";
-    case GL_FRAMEBUFFER_INCOMPLETE_LAYER_TARGETS:
-      return "GL_FRAMEBUFFER_INCOMPLETE_LAYER_TARGETS";
+    case GL_FRAMEBUFFER_UNDEFINED: return "GL_FRAMEBUFFER_UNDEFINED";
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT: return "GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: return "GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT";
+    case GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER: return "GL_FRAMEBUFFER_INCOMPLETE_DRAW_BUFFER";
+    case GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER: return "GL_FRAMEBUFFER_INCOMPLETE_READ_BUFFER";
+    case GL_FRAMEBUFFER_UNSUPPORTED: return "GL_FRAMEBUFFER_UNSUPPORTED";
+    case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE: return "GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE";
+    case GL_FRAMEBUFFER_INCOMPLETE_LAYER_TARGETS: return "GL_FRAMEBUFFER_INCOMPLETE_LAYER_TARGETS";
   }
   std::ostringstream code;
   code << "status 0x" << std::hex << status;
@@ -44,8 +36,7 @@ std::string statusName(GLenum status) {
 }  // namespace
 
 // Creates the renderbuffer with storage of the initial size.
-Framebuffer::Renderbuffer::Renderbuffer(bool multisample, GLenum internalFormat,
-                                        GLenum attachment)
+Framebuffer::Renderbuffer::Renderbuffer(bool multisample, GLenum internalFormat, GLenum attachment)
     : internalFormat(internalFormat), attachment(attachment), multisample(multisample) {
   glGenRenderbuffers(1, &glName);
   width = height = kInitialSize;
@@ -139,10 +130,8 @@ void Framebuffer::bindForReading() { glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo)
 void Framebuffer::blitTo(Framebuffer& destination) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination.fbo);
-  const GLbitfield mask = depth == destination.depth ? GL_COLOR_BUFFER_BIT
-                                                     : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
-  glBlitFramebuffer(0, 0, width, height, 0, 0, destination.width, destination.height, mask,
-                    GL_NEAREST);
+  const GLbitfield mask = depth == destination.depth ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
+  glBlitFramebuffer(0, 0, width, height, 0, 0, destination.width, destination.height, mask, GL_NEAREST);
 }
 
 // Reallocates both attachments; shared ones take the latest size.

@@ -105,8 +105,7 @@ void Renderer::initWindow() {
   resize(pixelWidth, pixelHeight);
   glfw2::setFramebufferSizeCallback(onWindowResized);
   viewSamples = samplesPerPixel(viewTargetFirst->getColour()->glName);
-  std::cout << "Views use " << viewSamples << (viewSamples == 1 ? " sample" : " samples") << " per pixel"
-            << std::endl;
+  std::cout << "Views use " << viewSamples << (viewSamples == 1 ? " sample" : " samples") << " per pixel" << std::endl;
 }
 
 // A single-sampled renderbuffer reports 0 samples; it has one per pixel.

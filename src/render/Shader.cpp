@@ -38,13 +38,11 @@ constexpr std::array<AttributeBinding, 4> kAttributes{{
     {attribute::TexCoords, 3, "vertexTexCoords"},
 }};
 
-constexpr std::array<const char*, 4> kFlareAttributes{
-    {"vertexPosition", "flareSize", "flareType", "flareColor"}};
+constexpr std::array<const char*, 4> kFlareAttributes{{"vertexPosition", "flareSize", "flareType", "flareColor"}};
 
 // In the field order of ParticleVertex, so a written buffer reads back as is.
 constexpr std::array<const char*, 4> kFeedbackOutputs{
-    {"transformFeedbackTextcoord", "transformFeedbackColor", "transformFeedbackNormal",
-     "transformFeedbackPosition"}};
+    {"transformFeedbackTextcoord", "transformFeedbackColor", "transformFeedbackNormal", "transformFeedbackPosition"}};
 
 // A byte position in client memory, or in the bound buffer when base is null.
 const GLvoid* offsetFrom(const void* base, std::size_t offset) {
@@ -78,14 +76,12 @@ void Shader::build() {
     }
   } else {
     for (const AttributeBinding& binding : kAttributes) {
-      if (attributeMask & binding.bit)
-        glBindAttribLocation(program, binding.location, binding.name);
+      if (attributeMask & binding.bit) glBindAttribLocation(program, binding.location, binding.name);
     }
   }
   glBindFragDataLocation(program, 0, "vFragColor");
   if (options & shaderOption::TransformFeedback) {
-    glTransformFeedbackVaryings(program, kFeedbackOutputs.size(), kFeedbackOutputs.data(),
-                                GL_INTERLEAVED_ATTRIBS);
+    glTransformFeedbackVaryings(program, kFeedbackOutputs.size(), kFeedbackOutputs.data(), GL_INTERLEAVED_ATTRIBS);
   }
 
   link();
@@ -137,9 +133,7 @@ void Shader::link() {
 
 // Every uniform location once, -1 for those the program lacks.
 void Shader::lookUpUniforms() {
-  const auto find = [this](const char* uniformName) {
-    return glGetUniformLocation(program, uniformName);
-  };
+  const auto find = [this](const char* uniformName) { return glGetUniformLocation(program, uniformName); };
   modelMatrixLocation = find("modelMatrix");
   modelViewProjectionLocation = find("modelViewProjectionMatrix");
   normalMatrixLocation = find("normalMatrix");
@@ -172,8 +166,7 @@ void Shader::use() {
   if (checkErrorsOnUse) {
     const GLenum error = glGetError();
     if (error == GL_INVALID_VALUE) std::cerr << "glUseProgram(): wrong shader program" << std::endl;
-    if (error == GL_INVALID_OPERATION)
-      std::cerr << "glUseProgram(): invalid operation" << std::endl;
+    if (error == GL_INVALID_OPERATION) std::cerr << "glUseProgram(): invalid operation" << std::endl;
     checkErrorsOnUse = false;
   }
 
@@ -206,10 +199,9 @@ void Shader::destroy() {
 // Using a program that was never made would only draw garbage: end here.
 GLuint Shader::id() {
   if (program == 0) {
-    std::cerr
-        << "Shader::id: Trying to retrieve id before the program was assembled. This can mean "
-           "no good, so I'll better die.."
-        << std::endl;
+    std::cerr << "Shader::id: Trying to retrieve id before the program was assembled. This can mean "
+                 "no good, so I'll better die.."
+              << std::endl;
     std::exit(1);
   }
   return program;
@@ -222,8 +214,7 @@ void Shader::setMatrices(const glm::mat4& model, const glm::mat4& viewProjection
   }
   if ((uniformMask & uniform::ModelViewProjection) && modelViewProjectionLocation != -1) {
     const glm::mat4 modelViewProjection = viewProjection * model;
-    glUniformMatrix4fv(modelViewProjectionLocation, 1, GL_FALSE,
-                       glm::value_ptr(modelViewProjection));
+    glUniformMatrix4fv(modelViewProjectionLocation, 1, GL_FALSE, glm::value_ptr(modelViewProjection));
   }
   if ((uniformMask & uniform::NormalMatrix) && normalMatrixLocation != -1) {
     const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
@@ -335,9 +326,7 @@ void Shader::bindColorMaps(const std::set<GLuint>& textures) {
     const std::string uniformName = "colorMap" + std::to_string(n);
     auto found = colorMapLocations.find(uniformName);
     if (found == colorMapLocations.end()) {
-      found =
-          colorMapLocations.emplace(uniformName, glGetUniformLocation(program, uniformName.c_str()))
-              .first;
+      found = colorMapLocations.emplace(uniformName, glGetUniformLocation(program, uniformName.c_str())).first;
     }
     if (found->second != -1) {
       glActiveTexture(GL_TEXTURE0 + base + n);
@@ -369,13 +358,10 @@ void Shader::setAttribArrays(bool enable) {
 // Position, size, integer type and colour of one flare sprite.
 void setFlareVertexLayout() {
   constexpr GLsizei stride = sizeof(FlareVertex);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                        offsetFrom(nullptr, offsetof(FlareVertex, position)));
-  glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride,
-                        offsetFrom(nullptr, offsetof(FlareVertex, size)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offsetFrom(nullptr, offsetof(FlareVertex, position)));
+  glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, stride, offsetFrom(nullptr, offsetof(FlareVertex, size)));
   glVertexAttribIPointer(2, 1, GL_INT, stride, offsetFrom(nullptr, offsetof(FlareVertex, type)));
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                        offsetFrom(nullptr, offsetof(FlareVertex, color)));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offsetFrom(nullptr, offsetof(FlareVertex, color)));
 }
 
 // Offsets into the bound array buffer.
@@ -384,14 +370,10 @@ void setParticleVertexLayout() { setParticleVertexLayoutAt(nullptr); }
 // Only x, y and z of the position feed the attribute.
 void setParticleVertexLayoutAt(const void* base) {
   constexpr GLsizei stride = sizeof(ParticleVertex);
-  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
-                        offsetFrom(base, offsetof(ParticleVertex, texCoord)));
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
-                        offsetFrom(base, offsetof(ParticleVertex, color)));
-  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride,
-                        offsetFrom(base, offsetof(ParticleVertex, normal)));
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
-                        offsetFrom(base, offsetof(ParticleVertex, position)));
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offsetFrom(base, offsetof(ParticleVertex, texCoord)));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, offsetFrom(base, offsetof(ParticleVertex, color)));
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, offsetFrom(base, offsetof(ParticleVertex, normal)));
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offsetFrom(base, offsetof(ParticleVertex, position)));
 }
 
 // The whole file plus a terminating zero byte. A file that is there but

@@ -17,21 +17,16 @@ struct ProgramEntry {
   unsigned options;
 };
 
-constexpr unsigned kLitMatrices =
-    uniform::ModelMatrix | uniform::NormalMatrix | uniform::ModelViewProjection;
-constexpr unsigned kParticleUniforms =
-    kLitMatrices | uniform::ColorMaps | uniform::Time | uniform::RandomNumbers;
-constexpr unsigned kSimulatedWithGeometry =
-    shaderOption::TransformFeedback | shaderOption::GeometryStage;
+constexpr unsigned kLitMatrices = uniform::ModelMatrix | uniform::NormalMatrix | uniform::ModelViewProjection;
+constexpr unsigned kParticleUniforms = kLitMatrices | uniform::ColorMaps | uniform::Time | uniform::RandomNumbers;
+constexpr unsigned kSimulatedWithGeometry = shaderOption::TransformFeedback | shaderOption::GeometryStage;
 
 // Indexed by program id.
 constexpr std::array<ProgramEntry, 10> kPrograms{{
-    {"shader", attribute::Position | attribute::Color | attribute::Normal,
-     kLitMatrices | uniform::Lights, 0},
+    {"shader", attribute::Position | attribute::Color | attribute::Normal, kLitMatrices | uniform::Lights, 0},
     {"SkyboxShader", attribute::Position, uniform::ModelViewProjection | uniform::CubeMap, 0},
     {"texturedShader", attribute::All, kLitMatrices | uniform::Lights | uniform::ColorMaps, 0},
-    {"envMapTexturedShader", attribute::All,
-     kLitMatrices | uniform::Lights | uniform::ColorMaps | uniform::CubeMap, 0},
+    {"envMapTexturedShader", attribute::All, kLitMatrices | uniform::Lights | uniform::ColorMaps | uniform::CubeMap, 0},
     {"SpaceDustShader", attribute::All, kParticleUniforms, shaderOption::TransformFeedback},
     {"LensFlareShader", 0, uniform::ModelViewProjection | uniform::ColorMaps, shaderOption::Flare},
     {"pixelQueryShader", attribute::Position, uniform::ModelViewProjection, 0},

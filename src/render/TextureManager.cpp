@@ -14,16 +14,12 @@ namespace {
 constexpr std::size_t kTgaHeaderSize = 18;
 
 // Little-endian unsigned 16-bit value at offset.
-int readUint16(const unsigned char* bytes, std::size_t offset) {
-  return bytes[offset] | (bytes[offset + 1] << 8);
-}
+int readUint16(const unsigned char* bytes, std::size_t offset) { return bytes[offset] | (bytes[offset + 1] << 8); }
 
 // GL formats by pixel depth; false for depths the reader does not take.
 bool formatsForDepth(int depth, GLenum& internalFormat, GLenum& pixelFormat) {
   switch (depth) {
-    case 8:
-      internalFormat = pixelFormat = GL_LUMINANCE;
-      return true;
+    case 8: internalFormat = pixelFormat = GL_LUMINANCE; return true;
     case 24:
       internalFormat = GL_RGB;
       pixelFormat = GL_BGR;
@@ -32,8 +28,7 @@ bool formatsForDepth(int depth, GLenum& internalFormat, GLenum& pixelFormat) {
       internalFormat = GL_RGBA;
       pixelFormat = GL_BGRA;
       return true;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -55,8 +50,8 @@ void setTextureParameters(GLenum target, GLint minFilter, GLint wrap) {
 bool uploadTga(GLenum target, const std::string& path) {
   const TgaImage image = readTga(path);
   const bool read = image.pixels != nullptr;
-  glTexImage2D(target, 0, static_cast<GLint>(image.internalFormat), read ? image.width : 0,
-               read ? image.height : 0, 0, image.pixelFormat, GL_UNSIGNED_BYTE, image.pixels.get());
+  glTexImage2D(target, 0, static_cast<GLint>(image.internalFormat), read ? image.width : 0, read ? image.height : 0, 0,
+               image.pixelFormat, GL_UNSIGNED_BYTE, image.pixels.get());
   return read;
 }
 
@@ -77,8 +72,7 @@ TgaImage readTgaFromMemory(const unsigned char* bytes, std::size_t size) {
   GLenum pixelFormat = GL_RGB;
   if (!formatsForDepth(depth, internalFormat, pixelFormat)) return image;
 
-  const std::size_t byteCount = static_cast<std::size_t>(depth / 8) *
-                                static_cast<std::size_t>(image.width) *
+  const std::size_t byteCount = static_cast<std::size_t>(depth / 8) * static_cast<std::size_t>(image.width) *
                                 static_cast<std::size_t>(image.height);
   if (byteCount == 0 || size - kTgaHeaderSize < byteCount) return image;
 
@@ -132,9 +126,8 @@ GLuint TextureManager::getTexture(const std::string& path) {
 }
 
 // The cached cube map of the six faces, keyed by their paths run together.
-GLuint TextureManager::getCubeTexture(const std::string& px, const std::string& nx,
-                                      const std::string& py, const std::string& ny,
-                                      const std::string& pz, const std::string& nz) {
+GLuint TextureManager::getCubeTexture(const std::string& px, const std::string& nx, const std::string& py,
+                                      const std::string& ny, const std::string& pz, const std::string& nz) {
   const std::string key = px + nx + py + ny + pz + nz;
   const auto found = textures.find(key);
   if (found != textures.end()) return found->second;
@@ -147,8 +140,8 @@ namespace CubeTexture {
 
 // A mipmapped, edge-clamped cube map; each unreadable face is reported and
 // the others still load.
-GLuint setupCubeTexture(const std::string& px, const std::string& nx, const std::string& py,
-                        const std::string& ny, const std::string& pz, const std::string& nz) {
+GLuint setupCubeTexture(const std::string& px, const std::string& nx, const std::string& py, const std::string& ny,
+                        const std::string& pz, const std::string& nz) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_CUBE_MAP, texture);

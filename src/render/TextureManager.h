@@ -36,8 +36,8 @@ class TextureManager {
 
   GLuint getTexture(const std::string& path);
   // Faces +x, -x, +y, -y, +z, -z.
-  GLuint getCubeTexture(const std::string& px, const std::string& nx, const std::string& py,
-                        const std::string& ny, const std::string& pz, const std::string& nz);
+  GLuint getCubeTexture(const std::string& px, const std::string& nx, const std::string& py, const std::string& ny,
+                        const std::string& pz, const std::string& nz);
 
  private:
   TextureManager() = default;
@@ -46,6 +46,6 @@ class TextureManager {
 
 namespace CubeTexture {
 // A cube map from six TGA files (faces +x, -x, +y, -y, +z, -z), not cached.
-GLuint setupCubeTexture(const std::string& px, const std::string& nx, const std::string& py,
-                        const std::string& ny, const std::string& pz, const std::string& nz);
+GLuint setupCubeTexture(const std::string& px, const std::string& nx, const std::string& py, const std::string& ny,
+                        const std::string& pz, const std::string& nz);
 }  // namespace CubeTexture

@@ -45,8 +45,8 @@ Camera::Camera(int playerNumber, bool firstView)
       projection(perspective(fieldOfView, 1.0f, nearPlane, farPlane)) {
   // Seven units behind and one above the target, looking along its +y with
   // its +z as up.
-  modelMatrix = glm::inverse(
-      glm::lookAt(glm::vec3(0.0f, -7.0f, 1.0f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
+  modelMatrix =
+      glm::inverse(glm::lookAt(glm::vec3(0.0f, -7.0f, 1.0f), glm::vec3(0.0f, 0.0f, 1.0f), glm::vec3(0.0f, 0.0f, 1.0f)));
 }
 
 glm::mat4 Camera::worldMatrix() const { return target->getModelMatrix() * getModelMatrix(); }

@@ -33,8 +33,9 @@ Object::~Object() = default;
 
 void Object::activate() {
   if (!mesh) {
-    std::cerr << "Trying to activate an object without a mesh. this is weird, most probably a bug and I'm going to die.."
-              << std::endl;
+    std::cerr
+        << "Trying to activate an object without a mesh. this is weird, most probably a bug and I'm going to die.."
+        << std::endl;
     return;
   }
   mesh->bindVertexArray();

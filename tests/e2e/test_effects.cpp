@@ -73,7 +73,8 @@ bool anyChangeIn(const Image& a, const Image& b, const Region& r) {
 // Waits until both views differ from before.
 Image waitForChange(GameProcess& game, const Image& before, const std::string& name) {
   return waitFor(
-      game, [&](const Image& shot) { return anyChangeIn(before, shot, kViews[0]) && anyChangeIn(before, shot, kViews[1]); },
+      game,
+      [&](const Image& shot) { return anyChangeIn(before, shot, kViews[0]) && anyChangeIn(before, shot, kViews[1]); },
       name);
 }
 
@@ -143,7 +144,8 @@ TEST(Effects, JetsFlameBehindEachPlayersShip) {
   ASSERT_TRUE(game.waitForStart()) << game.standardError();
   const Image before = game.screenshot("jets-off");
   std::array<int, 2> flamesBefore{};
-  for (size_t view = 0; view < kViews.size(); ++view) flamesBefore[view] = countPixels(before, kBehindOwnShip[view], isFlame);
+  for (size_t view = 0; view < kViews.size(); ++view)
+    flamesBefore[view] = countPixels(before, kBehindOwnShip[view], isFlame);
 
   game.tap("n");
   const auto burning = [&](const Image& shot) {
@@ -174,8 +176,8 @@ TEST(Effects, PhysicsDebugDrawingOutlinesTheShips) {
   const Image outlined = waitForChange(game, plain, "debug-on");
   for (size_t view = 0; view < kViews.size(); ++view) {
     SCOPED_TRACE(viewName(view));
-    const int added =
-        countPixels(outlined, kBehindOwnShip[view], isWhiteLine) - countPixels(plain, kBehindOwnShip[view], isWhiteLine);
+    const int added = countPixels(outlined, kBehindOwnShip[view], isWhiteLine) -
+                      countPixels(plain, kBehindOwnShip[view], isWhiteLine);
     EXPECT_GT(added, 80);
   }
   endWithEscape(game);

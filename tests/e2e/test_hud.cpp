@@ -60,8 +60,9 @@ TEST(HeadsUpDisplay, ShowsBothRowsHidesTheMessageAndTogglesTheStats) {
 // is how the OCR reads best. Stray marks of the title bars' art come out as
 // short tokens, so only words of three letters or more count.
 std::vector<std::string> topRowCaptions(const std::string& png) {
-  const std::string text = runCommand("convert '" + png + "' -crop 800x20+0+0 +repage -colorspace Gray -threshold 70% " +
-                                      "-negate -resize 400% png:- | tesseract stdin stdout --psm 7 2>/dev/null");
+  const std::string text =
+      runCommand("convert '" + png + "' -crop 800x20+0+0 +repage -colorspace Gray -threshold 70% " +
+                 "-negate -resize 400% png:- | tesseract stdin stdout --psm 7 2>/dev/null");
   std::vector<std::string> words;
   std::string word;
   for (const char c : text + " ") {

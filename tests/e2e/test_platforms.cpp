@@ -11,7 +11,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A picture of the scene holds many colours; a black or cleared area one.
-bool showsScene(const Image& shot, int x0, int y0, int x1, int y1) { return shot.distinctColours(x0, y0, x1, y1) > 100; }
+bool showsScene(const Image& shot, int x0, int y0, int x1, int y1) {
+  return shot.distinctColours(x0, y0, x1, y1) > 100;
+}
 
 // Mesa's softpipe offers no multisampled render targets (GL_MAX_SAMPLES is
 // 1): the views are drawn single-sampled and show the match all the same.
@@ -48,8 +50,8 @@ TEST(Platforms, OnADesktopScaledByTwoViewsAndHudFillTheWindow) {
   do {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     shot = game.screenshot("scaled-by-two");
-  } while (Clock::now() < deadline &&
-           !(shot.width == 1600 && shot.greenPixels(0, 0, 800, 1200) > 100 && shot.greenPixels(800, 0, 1600, 1200) > 100));
+  } while (Clock::now() < deadline && !(shot.width == 1600 && shot.greenPixels(0, 0, 800, 1200) > 100 &&
+                                        shot.greenPixels(800, 0, 1600, 1200) > 100));
   ASSERT_EQ(shot.width, 1600);
   ASSERT_EQ(shot.height, 1200);
 

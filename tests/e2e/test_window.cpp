@@ -20,7 +20,8 @@ TEST(Window, StartUpReportsContextAndSizeThenEscapeEnds) {
   EXPECT_EQ(countOccurrences(out, "Renderer::initScene()\n"), 1);
   EXPECT_EQ(countOccurrences(out, "resized: "), 3);
   // The first two size reports come straight after the context's version.
-  EXPECT_TRUE(std::regex_search(out, std::regex("Using OpenGL: \\d+\\.\\d+\\.\\d+\nresized: 800/600\nresized: 800/600\n")))
+  EXPECT_TRUE(
+      std::regex_search(out, std::regex("Using OpenGL: \\d+\\.\\d+\\.\\d+\nresized: 800/600\nresized: 800/600\n")))
       << out;
 
   game.tap("Escape");

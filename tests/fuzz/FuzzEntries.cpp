@@ -22,14 +22,10 @@ constexpr const char* kFormatHints[] = {"obj", "dae"};
 // Bytes per pixel of a format readTgaFromMemory hands out.
 std::size_t bytesPerPixel(GLenum pixelFormat) {
   switch (pixelFormat) {
-    case GL_LUMINANCE:
-      return 1;
-    case GL_BGR:
-      return 3;
-    case GL_BGRA:
-      return 4;
-    default:
-      throw std::logic_error("readTgaFromMemory: pixels in format " + std::to_string(pixelFormat));
+    case GL_LUMINANCE: return 1;
+    case GL_BGR: return 3;
+    case GL_BGRA: return 4;
+    default: throw std::logic_error("readTgaFromMemory: pixels in format " + std::to_string(pixelFormat));
   }
 }
 
@@ -43,8 +39,7 @@ void checkModel(const ModelArrays& model) {
     if (model.indices[i] >= model.vertexCount)
       throw std::logic_error("convertModel: index " + std::to_string(model.indices[i]) + " of " +
                              std::to_string(model.vertexCount) + " vertices");
-  if (!model.collisionShape ||
-      model.collisionTriangles->getNumTriangles() != static_cast<int>(model.triangleCount))
+  if (!model.collisionShape || model.collisionTriangles->getNumTriangles() != static_cast<int>(model.triangleCount))
     throw std::logic_error("convertModel: collision shape misses triangles");
 }
 
@@ -109,8 +104,8 @@ aiMesh* readMesh(ByteReader& in) {
 void readTgaImage(const uint8_t* data, std::size_t size) {
   const TgaImage image = readTgaFromMemory(data, size);
   if (!image.pixels) return;
-  const std::size_t byteCount = bytesPerPixel(image.pixelFormat) * static_cast<std::size_t>(image.width) *
-                                static_cast<std::size_t>(image.height);
+  const std::size_t byteCount =
+      bytesPerPixel(image.pixelFormat) * static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height);
   if (byteCount == 0 || byteCount > size - kTgaHeaderSize)
     throw std::logic_error("readTgaFromMemory: " + std::to_string(byteCount) + " pixel bytes from " +
                            std::to_string(size) + " bytes");

@@ -178,8 +178,7 @@ bool GameProcess::waitForWindow(std::chrono::seconds timeout) {
   const auto deadline = Clock::now() + timeout;
   while (Clock::now() < deadline) {
     if (waitForExit(std::chrono::seconds(0)).finished) return false;
-    const std::string found =
-        onDisplay("xdotool search --onlyvisible --pid " + std::to_string(child) + " 2>/dev/null");
+    const std::string found = onDisplay("xdotool search --onlyvisible --pid " + std::to_string(child) + " 2>/dev/null");
     if (!found.empty()) {
       window = std::stoul(found);
       focus();

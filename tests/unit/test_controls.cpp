@@ -49,7 +49,8 @@ TEST_P(PlayerKeys, TurnTheirOwnShipOnly) {
   glfw2::simulateKey(c.key, key::Press);
   for (int frame = 0; frame < 20; ++frame) playFrame(0.05f);
   glfw2::simulateKey(c.key, key::Release);
-  const float own = turned(c.playerOne ? ship1 : ship2, (c.playerOne ? game->getShip1() : game->getShip2())->getModelMatrix());
+  const float own =
+      turned(c.playerOne ? ship1 : ship2, (c.playerOne ? game->getShip1() : game->getShip2())->getModelMatrix());
   const float other =
       turned(c.playerOne ? ship2 : ship1, (c.playerOne ? game->getShip2() : game->getShip1())->getModelMatrix());
   EXPECT_GT(own, 0.3f);

@@ -647,8 +647,8 @@ TEST_F(SunView, BloomOnlyAddsAGlowAroundBrightParts) {
   const Picture withoutBloom = drawFirstView();
   renderer->toggleBloom();
 
-  const glm::vec2 sun = projected(game->getCamera1()->getViewProjection(), game->getSun()->getPosition(), kViewWidth,
-                                  kViewHeight);
+  const glm::vec2 sun =
+      projected(game->getCamera1()->getViewProjection(), game->getSun()->getPosition(), kViewWidth, kViewHeight);
   ASSERT_GT(sun.x, 60.0f);
   ASSERT_LT(sun.x, kViewWidth - 60.0f);
   const Change change = changeBetween(withoutBloom, withBloom);

@@ -33,10 +33,8 @@ class FramebufferTest : public GlTest {
 
   // A sized framebuffer with a rectangle colour texture and the given depth
   // or, without one, its own.
-  static Framebuffer* withColourTexture(int width, int height,
-                                        Framebuffer::Pixelbuffer* depth = nullptr) {
-    auto* framebuffer =
-        new Framebuffer(new Framebuffer::Texture(GL_TEXTURE_RECTANGLE, 10, 10), depth);
+  static Framebuffer* withColourTexture(int width, int height, Framebuffer::Pixelbuffer* depth = nullptr) {
+    auto* framebuffer = new Framebuffer(new Framebuffer::Texture(GL_TEXTURE_RECTANGLE, 10, 10), depth);
     framebuffer->resize(width, height);
     return framebuffer;
   }
@@ -59,8 +57,7 @@ class FramebufferTest : public GlTest {
   static std::vector<Rgba> readColour(Framebuffer& framebuffer) {
     std::vector<Rgba> pixels(framebuffer.getWidth() * framebuffer.getHeight());
     framebuffer.bindForReading();
-    glReadPixels(0, 0, framebuffer.getWidth(), framebuffer.getHeight(), GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
+    glReadPixels(0, 0, framebuffer.getWidth(), framebuffer.getHeight(), GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     return pixels;
   }
 
@@ -102,13 +99,11 @@ struct AttachmentCase {
 
 std::ostream& operator<<(std::ostream& out, const AttachmentCase& c) { return out << c.name; }
 
-class FramebufferAttachmentTest : public FramebufferTest,
-                                  public testing::WithParamInterface<AttachmentCase> {};
+class FramebufferAttachmentTest : public FramebufferTest, public testing::WithParamInterface<AttachmentCase> {};
 
 TEST_P(FramebufferAttachmentTest, MissingAttachmentsAreRenderbuffersOfTheResizedSize) {
   const AttachmentCase& c = GetParam();
-  Framebuffer framebuffer(
-      c.colourTexture ? new Framebuffer::Texture(GL_TEXTURE_2D, 10, 10) : nullptr, nullptr);
+  Framebuffer framebuffer(c.colourTexture ? new Framebuffer::Texture(GL_TEXTURE_2D, 10, 10) : nullptr, nullptr);
   EXPECT_EQ(binding(GL_DRAW_FRAMEBUFFER_BINDING), 0);
   EXPECT_EQ(binding(GL_READ_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffer.getName()));
   framebuffer.resize(64, 32);
@@ -139,16 +134,14 @@ TEST_P(FramebufferAttachmentTest, MissingAttachmentsAreRenderbuffersOfTheResized
   }
 
   framebuffer.bind(nullptr, nullptr);
-  EXPECT_EQ(glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER),
-            static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+  EXPECT_EQ(glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Given, FramebufferAttachmentTest,
-    testing::Values(AttachmentCase{"nothing", false, true},
-                    AttachmentCase{"colourTexture", true, false}),
-    [](const testing::TestParamInfo<AttachmentCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Given, FramebufferAttachmentTest,
+                         testing::Values(AttachmentCase{"nothing", false, true},
+                                         AttachmentCase{"colourTexture", true, false}),
+                         [](const testing::TestParamInfo<AttachmentCase>& info) { return info.param.name; });
 
 TEST_F(FramebufferTest, BlitScalesColourAndDepthWithNearestFiltering) {
   Framebuffer* const source = withColourTexture(4, 2);
@@ -300,9 +293,8 @@ TEST_P(SampleClamp, AsksForTwoWithinTheDriversLimit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Driver, SampleClamp,
-                         testing::Values(ClampCase{"None", 0, 0}, ClampCase{"One", 1, 0},
-                                         ClampCase{"Two", 2, 2}, ClampCase{"Four", 4, 2},
-                                         ClampCase{"Sixteen", 16, 2}),
+                         testing::Values(ClampCase{"None", 0, 0}, ClampCase{"One", 1, 0}, ClampCase{"Two", 2, 2},
+                                         ClampCase{"Four", 4, 2}, ClampCase{"Sixteen", 16, 2}),
                          [](const testing::TestParamInfo<ClampCase>& info) { return info.param.name; });
 
 // Restores the driver's own choice however a test ends.

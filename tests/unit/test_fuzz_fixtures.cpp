@@ -46,8 +46,7 @@ std::vector<Fixture> allFixtures() {
     for (const auto& file : fs::directory_iterator(dir))
       if (file.is_regular_file()) fixtures.push_back({target, file.path()});
   }
-  std::sort(fixtures.begin(), fixtures.end(),
-            [](const Fixture& a, const Fixture& b) { return a.path < b.path; });
+  std::sort(fixtures.begin(), fixtures.end(), [](const Fixture& a, const Fixture& b) { return a.path < b.path; });
   return fixtures;
 }
 

@@ -91,11 +91,11 @@ struct TextRow {
 
 TEST_F(HudTest, StartsWithTheCaptionsAndTexts) {
   const TextRow rows[] = {
-      {"health1Window", "Leben"},     {"health2Window", "Leben"},
-      {"fragsWindow1", "Frags"},      {"fragsWindow2", "Frags"},
-      {"rocketWindow1", "Rockets"},   {"rocketWindow2", "Rockets"},
-      {"frameRateWindow", "Fps"},     {"m_trianglesWindow", "Triangles drawn"},
-      {"m_messageWindow", "Message"}, {"m_triangleSpinner", "0"},
+      {"health1Window", "Leben"},          {"health2Window", "Leben"},
+      {"fragsWindow1", "Frags"},           {"fragsWindow2", "Frags"},
+      {"rocketWindow1", "Rockets"},        {"rocketWindow2", "Rockets"},
+      {"frameRateWindow", "Fps"},          {"m_trianglesWindow", "Triangles drawn"},
+      {"m_messageWindow", "Message"},      {"m_triangleSpinner", "0"},
       {"m_messageBoxEdit", kStartMessage},
   };
   for (const TextRow& row : rows) EXPECT_EQ(guiWindow(row.name)->getText(), row.text) << row.name;
@@ -103,7 +103,8 @@ TEST_F(HudTest, StartsWithTheCaptionsAndTexts) {
 
 TEST_F(HudTest, StartsWithFullHealthAndZeroCounters) {
   for (const char* bar : {"health1ProgressBar", "health2ProgressBar"}) EXPECT_EQ(progress(bar), 1.0f) << bar;
-  for (const char* name : {"m_frags1Spinner", "m_frags2Spinner", "m_rocket1Spinner", "m_rocket2Spinner", "m_fpsSpinner"})
+  for (const char* name :
+       {"m_frags1Spinner", "m_frags2Spinner", "m_rocket1Spinner", "m_rocket2Spinner", "m_fpsSpinner"})
     EXPECT_EQ(counter(name), 0.0) << name;
   EXPECT_TRUE(hud.isMessageVisible());
   EXPECT_TRUE(hud.isStatsVisible());
@@ -135,8 +136,7 @@ TEST_F(HudTest, CaptionsFitTheirTitleBars) {
     const CEGUI::Titlebar* titlebar = static_cast<CEGUI::FrameWindow*>(guiWindow(row.name))->getTitlebar();
     const CEGUI::WidgetLookFeel& look =
         CEGUI::WidgetLookManager::getSingleton().getWidgetLook(titlebar->getLookNFeel());
-    CEGUI::ImagerySection::TextComponentIterator caption =
-        look.getImagerySection("caption").getTextComponentIterator();
+    CEGUI::ImagerySection::TextComponentIterator caption = look.getImagerySection("caption").getTextComponentIterator();
     ASSERT_FALSE(caption.isAtEnd());
     const float room = caption.getCurrentValue().getComponentArea().getPixelRect(*titlebar).getWidth();
     const float text = titlebar->getFont()->getTextExtent(titlebar->getText());
@@ -173,14 +173,13 @@ TEST_P(HudMessageTimeout, HidesTheMessageAfterFiveSeconds) {
   EXPECT_EQ(guiWindow("m_messageWindow")->isVisible(), GetParam().visible);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ages, HudMessageTimeout,
-                         testing::Values(TimeoutCase{"New", {}, true}, TimeoutCase{"FourSeconds", {4.0f}, true},
-                                         TimeoutCase{"FiveSeconds", {5.0f}, true},
-                                         TimeoutCase{"FiveSecondsInTwoFrames", {2.5f, 2.5f}, true},
-                                         TimeoutCase{"JustOverFive", {5.0f, 0.01f}, false},
-                                         TimeoutCase{"FiveAndAHalf", {5.5f}, false},
-                                         TimeoutCase{"SixFramesOfOneSecond", {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, false}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Ages, HudMessageTimeout,
+    testing::Values(TimeoutCase{"New", {}, true}, TimeoutCase{"FourSeconds", {4.0f}, true},
+                    TimeoutCase{"FiveSeconds", {5.0f}, true}, TimeoutCase{"FiveSecondsInTwoFrames", {2.5f, 2.5f}, true},
+                    TimeoutCase{"JustOverFive", {5.0f, 0.01f}, false}, TimeoutCase{"FiveAndAHalf", {5.5f}, false},
+                    TimeoutCase{"SixFramesOfOneSecond", {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, false}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(HudTest, HidesTheStartMessageAfterFiveSeconds) {
   hud.update(5.25f);
@@ -350,13 +349,12 @@ TEST_P(HudBrokenData, SaysWhatIsWrongAndExits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, HudBrokenData,
-    testing::Values(
-        BrokenDataCase{"MissingScheme", "schemes/TaharezLook.scheme", nullptr,
-                       "Hud: could not load the GUI data: .*schemes/TaharezLook.scheme does not exist"},
-        BrokenDataCase{"CutFont", "fonts/DejaVuSans-10.font", "<Font version=",
-                       "Hud: could not load the GUI data: XML.*loading .*fonts/DejaVuSans-10.font"},
-        BrokenDataCase{"ImageNotAPicture", "imagesets/TaharezLook.png", "not a picture",
-                       "Hud: could not load the GUI data: .*TaharezLook.png"}),
+    testing::Values(BrokenDataCase{"MissingScheme", "schemes/TaharezLook.scheme", nullptr,
+                                   "Hud: could not load the GUI data: .*schemes/TaharezLook.scheme does not exist"},
+                    BrokenDataCase{"CutFont", "fonts/DejaVuSans-10.font", "<Font version=",
+                                   "Hud: could not load the GUI data: XML.*loading .*fonts/DejaVuSans-10.font"},
+                    BrokenDataCase{"ImageNotAPicture", "imagesets/TaharezLook.png", "not a picture",
+                                   "Hud: could not load the GUI data: .*TaharezLook.png"}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Against the match's own ships.

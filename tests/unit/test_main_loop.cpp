@@ -31,18 +31,17 @@ TEST_P(FrameCounterTest, ReportsFramesOfEachSpanLongerThanASecond) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Spans, FrameCounterTest,
-    testing::Values(
-        // Exactly one second is not yet more than a second.
-        FrameCase{"exactlyOneSecond", {0.5, 0.5, 0.25}, {0, 0, 3}},
-        // The count is reported as is, not divided by the 1.5 s it took.
-        FrameCase{"countNotDividedByTime", {0.5, 0.5, 0.5}, {0, 0, 3}},
-        // The long first frame reports at once; the excess is dropped, so the
-        // next report needs a full second again.
-        FrameCase{"excessDropped", {3.0, 0.6, 0.6}, {1, 0, 2}},
-        // Eight frames of 1/8 s add up to exactly one second: no report yet.
-        FrameCase{"manySmallFrames", std::vector<double>(9, 0.125), {0, 0, 0, 0, 0, 0, 0, 0, 9}}),
-    [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Spans, FrameCounterTest,
+                         testing::Values(
+                             // Exactly one second is not yet more than a second.
+                             FrameCase{"exactlyOneSecond", {0.5, 0.5, 0.25}, {0, 0, 3}},
+                             // The count is reported as is, not divided by the 1.5 s it took.
+                             FrameCase{"countNotDividedByTime", {0.5, 0.5, 0.5}, {0, 0, 3}},
+                             // The long first frame reports at once; the excess is dropped, so the
+                             // next report needs a full second again.
+                             FrameCase{"excessDropped", {3.0, 0.6, 0.6}, {1, 0, 2}},
+                             // Eight frames of 1/8 s add up to exactly one second: no report yet.
+                             FrameCase{"manySmallFrames", std::vector<double>(9, 0.125), {0, 0, 0, 0, 0, 0, 0, 0, 9}}),
+                         [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
 
 }  // namespace

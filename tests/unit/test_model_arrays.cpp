@@ -85,33 +85,45 @@ const char kTooMany[] =
 INSTANTIATE_TEST_SUITE_P(
     Scenes, ModelConversion,
     testing::Values(
-        ConversionCase{"merged", {{3, {{0, 1, 2}}}, {4, {{0, 1, 2}, {0, 2, 3}}}}, nullptr,
-                       {0, 1, 2, 3, 4, 5, 3, 5, 6}, "contains more than one mesh"},
+        ConversionCase{"merged",
+                       {{3, {{0, 1, 2}}}, {4, {{0, 1, 2}, {0, 2, 3}}}},
+                       nullptr,
+                       {0, 1, 2, 3, 4, 5, 3, 5, 6},
+                       "contains more than one mesh"},
         // Lines and points stay out of the triangle list.
-        ConversionCase{"lineLeftOut", {{3, {{0, 1}, {0, 1, 2}, {2}}}}, nullptr, {0, 1, 2},
-                       "wrong face vertex count"},
+        ConversionCase{"lineLeftOut", {{3, {{0, 1}, {0, 1, 2}, {2}}}}, nullptr, {0, 1, 2}, "wrong face vertex count"},
         // The last vertex 16-bit indices can name.
-        ConversionCase{"lastIndex", {{65533, {{0, 1, 2}}}, {3, {{0, 1, 2}}}}, nullptr,
-                       {0, 1, 2, 65533, 65534, 65535}, "contains more than one mesh"},
+        ConversionCase{"lastIndex",
+                       {{65533, {{0, 1, 2}}}, {3, {{0, 1, 2}}}},
+                       nullptr,
+                       {0, 1, 2, 65533, 65534, 65535},
+                       "contains more than one mesh"},
         ConversionCase{"tooManyVertices", {{65537, {{0, 1, 2}}}}, kTooMany, {}, nullptr},
-        ConversionCase{"faceIndexOutOfRange", {{3, {{0, 1, 3}}}},
+        ConversionCase{"faceIndexOutOfRange",
+                       {{3, {{0, 1, 3}}}},
                        "Mesh::loadFromFile: failed importing file: >m.obj< has a face with vertex 3 in a mesh of 3 "
                        "vertices",
-                       {}, nullptr},
+                       {},
+                       nullptr},
         // In range of the merged mesh, but not of its own.
-        ConversionCase{"indexIntoTheNextMesh", {{3, {{0, 1, 5}}}, {3, {{0, 1, 2}}}},
+        ConversionCase{"indexIntoTheNextMesh",
+                       {{3, {{0, 1, 5}}}, {3, {{0, 1, 2}}}},
                        "Mesh::loadFromFile: failed importing file: >m.obj< has a face with vertex 5 in a mesh of 3 "
                        "vertices",
-                       {}, nullptr},
+                       {},
+                       nullptr},
         // Bullet cannot build a shape of no triangles.
-        ConversionCase{"noFaces", {{3, {}}}, "Mesh::loadFromFile: failed importing file: >m.obj< has no triangles",
-                       {}, nullptr},
-        ConversionCase{"onlyLines", {{3, {{0, 1}, {1, 2}}}},
-                       "Mesh::loadFromFile: failed importing file: >m.obj< has no triangles", {}, nullptr},
-        ConversionCase{"noVertices", {{0, {}}}, "Mesh::loadFromFile: failed importing file: >m.obj< has no vertices",
-                       {}, nullptr},
-        ConversionCase{"noMeshes", {}, "Mesh::loadFromFile: failed importing file: >m.obj< has no meshes", {},
-                       nullptr}),
+        ConversionCase{
+            "noFaces", {{3, {}}}, "Mesh::loadFromFile: failed importing file: >m.obj< has no triangles", {}, nullptr},
+        ConversionCase{"onlyLines",
+                       {{3, {{0, 1}, {1, 2}}}},
+                       "Mesh::loadFromFile: failed importing file: >m.obj< has no triangles",
+                       {},
+                       nullptr},
+        ConversionCase{
+            "noVertices", {{0, {}}}, "Mesh::loadFromFile: failed importing file: >m.obj< has no vertices", {}, nullptr},
+        ConversionCase{
+            "noMeshes", {}, "Mesh::loadFromFile: failed importing file: >m.obj< has no meshes", {}, nullptr}),
     [](const testing::TestParamInfo<ConversionCase>& info) { return info.param.name; });
 
 struct IndexListCase {
@@ -136,15 +148,12 @@ TEST_P(ColladaIndexLists, OnlyNumbersPass) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ColladaIndexLists,
-    testing::Values(IndexListCase{"numbers", "<triangles><p>0 1 2\n\t3 4 5\r\n</p></triangles>", false},
-                    IndexListCase{"otherElements", "<param name=\"X\"/><polylist><vcount>3 x</vcount><p/></polylist>",
-                                  false},
-                    IndexListCase{"attribute", "<p sid=\"a\">0 1 2</p>", false},
-                    IndexListCase{"letter", "<p>0 1 x</p>", true},
-                    IndexListCase{"decimalPoint", "<p>0 1 2.5</p>", true},
-                    IndexListCase{"minus", "<p>0 -1 2</p>", true},
-                    IndexListCase{"secondList", "<p>0 1 2</p><p>3 4 5 y</p>", true},
-                    IndexListCase{"unclosed", "<p>0 1 2 z", true}),
+    testing::Values(
+        IndexListCase{"numbers", "<triangles><p>0 1 2\n\t3 4 5\r\n</p></triangles>", false},
+        IndexListCase{"otherElements", "<param name=\"X\"/><polylist><vcount>3 x</vcount><p/></polylist>", false},
+        IndexListCase{"attribute", "<p sid=\"a\">0 1 2</p>", false}, IndexListCase{"letter", "<p>0 1 x</p>", true},
+        IndexListCase{"decimalPoint", "<p>0 1 2.5</p>", true}, IndexListCase{"minus", "<p>0 -1 2</p>", true},
+        IndexListCase{"secondList", "<p>0 1 2</p><p>3 4 5 y</p>", true}, IndexListCase{"unclosed", "<p>0 1 2 z", true}),
     [](const testing::TestParamInfo<IndexListCase>& info) { return info.param.name; });
 
 struct ExitCase {

@@ -416,8 +416,8 @@ TEST_F(MatchFlow, StationsWrapAndCarryTheirDecorations) {
   EXPECT_EQ(station.getAnimatedParts()[0].getPosition(), glm::vec3(-2.5f, 0.0f, 0.0f));
   station.update(0.5f);
   // The two decorations turn in opposite directions.
-  EXPECT_NEAR(station.getAnimatedParts()[0].getModelMatrix()[1][2], -station.getAnimatedParts()[1].getModelMatrix()[1][2],
-              1e-5f);
+  EXPECT_NEAR(station.getAnimatedParts()[0].getModelMatrix()[1][2],
+              -station.getAnimatedParts()[1].getModelMatrix()[1][2], 1e-5f);
   EXPECT_NE(station.getAnimatedParts()[0].getModelMatrix()[1][2], 0.0f);
 }
 

@@ -74,10 +74,10 @@ TEST(ObjectTransforms, RotationMatchesTheRightHandedFormula) {
   const float angle = 50.0f * 0.017453293f;
   const float c = std::cos(angle), s = std::sin(angle), t = 1 - c;
   const glm::mat4 m = rotation(50.0f, glm::vec3(1.0f, 2.0f, 3.0f));
-  expectNear(glm::vec3(m[0]), {t * axis.x * axis.x + c, t * axis.x * axis.y + s * axis.z,
-                               t * axis.x * axis.z - s * axis.y});
-  expectNear(glm::vec3(m[1]), {t * axis.x * axis.y - s * axis.z, t * axis.y * axis.y + c,
-                               t * axis.y * axis.z + s * axis.x});
+  expectNear(glm::vec3(m[0]),
+             {t * axis.x * axis.x + c, t * axis.x * axis.y + s * axis.z, t * axis.x * axis.z - s * axis.y});
+  expectNear(glm::vec3(m[1]),
+             {t * axis.x * axis.y - s * axis.z, t * axis.y * axis.y + c, t * axis.y * axis.z + s * axis.x});
   EXPECT_EQ(m[3], glm::vec4(0, 0, 0, 1));
 }
 

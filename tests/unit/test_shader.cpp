@@ -88,8 +88,7 @@ class ScratchDataTree {
 };
 
 // Builds a program directly from sources in a scratch tree.
-std::unique_ptr<Shader> buildShader(const std::string& name, unsigned attributes, unsigned uniforms,
-                                    unsigned options) {
+std::unique_ptr<Shader> buildShader(const std::string& name, unsigned attributes, unsigned uniforms, unsigned options) {
   auto shader = std::make_unique<Shader>(name);
   shader->setAttributeMask(attributes);
   shader->setUniformMask(uniforms);
@@ -117,15 +116,12 @@ GLint uniformInt(GLuint program, const std::string& name) {
 }
 
 // Components in memory order: columns first for matrices.
-std::vector<float> floatsOf(const float* values, int count) {
-  return std::vector<float>(values, values + count);
-}
+std::vector<float> floatsOf(const float* values, int count) { return std::vector<float>(values, values + count); }
 
 std::vector<float> floatsOf(const glm::vec3& v) { return floatsOf(glm::value_ptr(v), 3); }
 
 // Component by component, within float rounding.
-void expectNear(const std::vector<float>& actual, const std::vector<float>& expected,
-                const std::string& what) {
+void expectNear(const std::vector<float>& actual, const std::vector<float>& expected, const std::string& what) {
   ASSERT_EQ(actual.size(), expected.size()) << what;
   for (size_t i = 0; i < actual.size(); ++i) {
     EXPECT_NEAR(actual[i], expected[i], 1e-4f) << what << "[" << i << "]";
@@ -165,8 +161,7 @@ GLuint cubeTexture(const std::array<Rgba, 6>& faces) {
     const std::array<unsigned char, 4> texel = {
         static_cast<unsigned char>(faces[face][0]), static_cast<unsigned char>(faces[face][1]),
         static_cast<unsigned char>(faces[face][2]), static_cast<unsigned char>(faces[face][3])};
-    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, 1, 1, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, texel.data());
+    glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel.data());
   }
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -188,10 +183,8 @@ class Canvas {
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              renderbuffers[0]);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                              renderbuffers[1]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffers[0]);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
     glViewport(0, 0, kSize, kSize);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -219,17 +212,15 @@ class Canvas {
 // ParticleVertex records in a vertex array of their own, as meshes hold them.
 class Records {
  public:
-  explicit Records(const std::vector<ParticleVertex>& vertices,
-                   const std::vector<GLushort>& indices = {}) {
+  explicit Records(const std::vector<ParticleVertex>& vertices, const std::vector<GLushort>& indices = {}) {
     glGenVertexArrays(1, &vertexArray);
     glBindVertexArray(vertexArray);
     glGenBuffers(2, buffers.data());
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ParticleVertex)),
-                 vertices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(ParticleVertex)), vertices.data(),
+                 GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLushort)), indices.data(),
                  GL_STATIC_DRAW);
     setParticleVertexLayout();
     glBindVertexArray(0);
@@ -262,8 +253,7 @@ class Records {
 
 // A record; fields not given keep what a plain surface needs.
 ParticleVertex vertexAt(const glm::vec3& position, const glm::vec3& normal = {0, 0, 1},
-                        const glm::vec4& color = {1, 1, 1, 1},
-                        const glm::vec4& texCoord = {0, 0, 0, 0}) {
+                        const glm::vec4& color = {1, 1, 1, 1}, const glm::vec4& texCoord = {0, 0, 0, 0}) {
   ParticleVertex vertex;
   vertex.position = glm::vec4(position, 1.0f);
   vertex.normal = normal;
@@ -286,16 +276,14 @@ class ParticleSimulation {
  public:
   static constexpr GLsizei kCapacity = 1000;
 
-  explicit ParticleSimulation(const std::vector<ParticleVertex>& seed)
-      : count(static_cast<GLuint>(seed.size())) {
+  explicit ParticleSimulation(const std::vector<ParticleVertex>& seed) : count(static_cast<GLuint>(seed.size())) {
     std::vector<ParticleVertex> records(kCapacity);
     std::copy(seed.begin(), seed.end(), records.begin());
     glGenVertexArrays(1, &vertexArray);
     glGenBuffers(2, buffers.data());
     for (const GLuint buffer : buffers) {
       glBindBuffer(GL_ARRAY_BUFFER, buffer);
-      glBufferData(GL_ARRAY_BUFFER, kCapacity * sizeof(ParticleVertex), records.data(),
-                   GL_DYNAMIC_COPY);
+      glBufferData(GL_ARRAY_BUFFER, kCapacity * sizeof(ParticleVertex), records.data(), GL_DYNAMIC_COPY);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
   }
@@ -339,8 +327,7 @@ class ParticleSimulation {
   std::vector<ParticleVertex> records() const {
     std::vector<ParticleVertex> live(count);
     glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
-    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(ParticleVertex)),
-                       live.data());
+    glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(ParticleVertex)), live.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return live;
   }
@@ -356,8 +343,8 @@ std::vector<ParticleVertex> particleSeed() {
   std::vector<ParticleVertex> seed;
   for (int i = 0; i < 10; ++i) {
     const float spread = static_cast<float>(i) * 0.02f - 0.1f;
-    seed.push_back(vertexAt({spread, -spread, 0.05f}, {spread * 10.0f, 0.5f, -spread * 5.0f},
-                            {0, 0, 0, 0}, {0, -5, 0, 0}));
+    seed.push_back(
+        vertexAt({spread, -spread, 0.05f}, {spread * 10.0f, 0.5f, -spread * 5.0f}, {0, 0, 0, 0}, {0, -5, 0, 0}));
   }
   return seed;
 }
@@ -416,8 +403,7 @@ const std::vector<const char*> kParticleUniforms = {"modelViewProjectionMatrix",
                                                     "colorMap0"};
 
 // names plus a few more.
-std::vector<const char*> with(std::vector<const char*> names,
-                              std::initializer_list<const char*> more) {
+std::vector<const char*> with(std::vector<const char*> names, std::initializer_list<const char*> more) {
   names.insert(names.end(), more);
   return names;
 }
@@ -454,31 +440,23 @@ TEST_P(ShaderManagerTest, BuildsTheProgramAndMakesItCurrent) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ShaderManagerTest,
     testing::Values(
-        ProgramCase{0,
-                    "shader",
-                    {{"vertexPosition", 0}, {"vertexColor", 1}, {"vertexNormal", 2}},
-                    kLitUniforms},
-        ProgramCase{
-            1, "SkyboxShader", {{"vertexPosition", 0}}, {"modelViewProjectionMatrix", "cubeMap"}},
+        ProgramCase{0, "shader", {{"vertexPosition", 0}, {"vertexColor", 1}, {"vertexNormal", 2}}, kLitUniforms},
+        ProgramCase{1, "SkyboxShader", {{"vertexPosition", 0}}, {"modelViewProjectionMatrix", "cubeMap"}},
         ProgramCase{2, "texturedShader", kAllAttributes, with(kLitUniforms, {"colorMap0"})},
-        ProgramCase{3, "envMapTexturedShader", kAllAttributes,
-                    with(kLitUniforms, {"colorMap0", "cubeMap"})},
+        ProgramCase{3, "envMapTexturedShader", kAllAttributes, with(kLitUniforms, {"colorMap0", "cubeMap"})},
         ProgramCase{4,
                     "SpaceDustShader",
                     kAllAttributes,
-                    {"modelViewProjectionMatrix", "shaderModeSwitch", "time", "framebufferHeight",
-                     "colorMap0"}},
-        ProgramCase{
-            5,
-            "LensFlareShader",
-            {{"vertexPosition", 0}, {"flareSize", 1}, {"flareType", 2}, {"flareColor", 3}},
-            {"modelViewProjectionMatrix", "flareColor", "colorMap0", "colorMap1", "colorMap2"}},
+                    {"modelViewProjectionMatrix", "shaderModeSwitch", "time", "framebufferHeight", "colorMap0"}},
+        ProgramCase{5,
+                    "LensFlareShader",
+                    {{"vertexPosition", 0}, {"flareSize", 1}, {"flareType", 2}, {"flareColor", 3}},
+                    {"modelViewProjectionMatrix", "flareColor", "colorMap0", "colorMap1", "colorMap2"}},
         ProgramCase{6, "pixelQueryShader", {{"vertexPosition", 0}}, {"modelViewProjectionMatrix"}},
-        ProgramCase{
-            7,
-            "PostProcessBloom",
-            {{"vertexPosition", 0}, {"vertexTexCoords", 3}},
-            {"modelViewProjectionMatrix", "shaderModeSwitch", "time", "colorMap", "colorMapRect"}},
+        ProgramCase{7,
+                    "PostProcessBloom",
+                    {{"vertexPosition", 0}, {"vertexTexCoords", 3}},
+                    {"modelViewProjectionMatrix", "shaderModeSwitch", "time", "colorMap", "colorMapRect"}},
         ProgramCase{8, "OffGas", kAllAttributes, kParticleUniforms},
         ProgramCase{9, "Explosion", kAllAttributes, kParticleUniforms}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
@@ -616,11 +594,9 @@ const char* const kProbeFragment =
 const char* const kBareVertex =
     "#version 330 core\nin vec3 vertexPosition;\nvoid main() { gl_Position = vec4(vertexPosition, "
     "1.0); }\n";
-const char* const kBareFragment =
-    "#version 330 core\nout vec4 vFragColor;\nvoid main() { vFragColor = vec4(1.0); }\n";
+const char* const kBareFragment = "#version 330 core\nout vec4 vFragColor;\nvoid main() { vFragColor = vec4(1.0); }\n";
 
-constexpr unsigned kEveryUniformGroup =
-    0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x400 | 0x800;
+constexpr unsigned kEveryUniformGroup = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x400 | 0x800;
 
 struct MaskCase {
   const char* name;
@@ -639,18 +615,15 @@ TEST_P(ShaderUniformMaskTest, SettersUploadExactlyWhatTheMasksAllow) {
   ScratchDataTree tree;
   tree.write("probe.vert", kProbeVertex);
   tree.write("probe.frag", kProbeFragment);
-  std::unique_ptr<Shader> shader =
-      buildShader("probe", attribute::Position, c.uniformMask, c.options);
+  std::unique_ptr<Shader> shader = buildShader("probe", attribute::Position, c.uniformMask, c.options);
 
   std::srand(7);
   shader->use();
   std::srand(7);
-  const std::vector<float> random = {randomFloat(0, 1), randomFloat(0, 1), randomFloat(0, 1),
-                                     randomFloat(0, 1)};
+  const std::vector<float> random = {randomFloat(0, 1), randomFloat(0, 1), randomFloat(0, 1), randomFloat(0, 1)};
 
   const glm::mat4 model = glm::scale(glm::translate(glm::mat4(1.0f), {1, 2, 3}), {2, 4, 8});
-  const glm::mat4 viewProjection =
-      glm::scale(glm::translate(glm::mat4(1.0f), {5, 0, 0}), {1, 2, 3});
+  const glm::mat4 viewProjection = glm::scale(glm::translate(glm::mat4(1.0f), {5, 0, 0}), {1, 2, 3});
   Light light;
   setUpGameLight(light);
   Light camera;
@@ -671,16 +644,12 @@ TEST_P(ShaderUniformMaskTest, SettersUploadExactlyWhatTheMasksAllow) {
   };
   const glm::mat3 normalMatrix = glm::inverseTranspose(glm::mat3(model));
   const glm::mat4 modelViewProjection = viewProjection * model;
-  expectNear(uniformFloats(id, "modelMatrix", 16), masked(floatsOf(glm::value_ptr(model), 16)),
-             "modelMatrix");
+  expectNear(uniformFloats(id, "modelMatrix", 16), masked(floatsOf(glm::value_ptr(model), 16)), "modelMatrix");
   expectNear(uniformFloats(id, "modelViewProjectionMatrix", 16),
-             masked(floatsOf(glm::value_ptr(modelViewProjection), 16)),
-             "modelViewProjectionMatrix");
-  expectNear(uniformFloats(id, "normalMatrix", 9),
-             masked(floatsOf(glm::value_ptr(normalMatrix), 9)), "normalMatrix");
+             masked(floatsOf(glm::value_ptr(modelViewProjection), 16)), "modelViewProjectionMatrix");
+  expectNear(uniformFloats(id, "normalMatrix", 9), masked(floatsOf(glm::value_ptr(normalMatrix), 9)), "normalMatrix");
   EXPECT_EQ(uniformInt(id, "lightCount"), c.maskedGroupsUploaded ? 1 : 0);
-  expectNear(uniformFloats(id, "lightPositions[0]", 3), masked(floatsOf(light.getPosition())),
-             "lightPositions");
+  expectNear(uniformFloats(id, "lightPositions[0]", 3), masked(floatsOf(light.getPosition())), "lightPositions");
   expectNear(uniformFloats(id, "time", 1), masked({2.5f}), "time");
   expectNear(uniformFloats(id, "flareColor", 4), masked({0.1f, 0.2f, 0.3f, 0.4f}), "flareColor");
   expectNear(uniformFloats(id, "randomNumber", 4), masked(random), "randomNumber");
@@ -692,17 +661,15 @@ TEST_P(ShaderUniformMaskTest, SettersUploadExactlyWhatTheMasksAllow) {
   EXPECT_EQ(uniformInt(id, "framebufferWidth"), 640);
   EXPECT_EQ(uniformInt(id, "framebufferHeight"), 480);
   EXPECT_EQ(uniformInt(id, "shaderModeSwitch"), 3);
-  expectNear(uniformFloats(id, "timeBetweenGeneratingVertices", 1), {0.05f},
-             "timeBetweenGeneratingVertices");
+  expectNear(uniformFloats(id, "timeBetweenGeneratingVertices", 1), {0.05f}, "timeBetweenGeneratingVertices");
   expectNear(uniformFloats(id, "particleOldAge", 1), {4.9f}, "particleOldAge");
   shader->destroy();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Masks, ShaderUniformMaskTest,
-    testing::Values(MaskCase{"everyGroup", kEveryUniformGroup, shaderOption::Flare, true},
-                    MaskCase{"noGroup", 0, 0, false}),
-    [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Masks, ShaderUniformMaskTest,
+                         testing::Values(MaskCase{"everyGroup", kEveryUniformGroup, shaderOption::Flare, true},
+                                         MaskCase{"noGroup", 0, 0, false}),
+                         [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
 
 class ShaderUniformTest : public ShaderGlTest {};
 
@@ -714,8 +681,7 @@ TEST_F(ShaderUniformTest, SettersForUniformsTheProgramLacksLeaveUnitsAndRandomNu
   ScratchDataTree tree;
   tree.write("bare.vert", kBareVertex);
   tree.write("bare.frag", kBareFragment);
-  std::unique_ptr<Shader> shader =
-      buildShader("bare", attribute::All, kEveryUniformGroup, shaderOption::Flare);
+  std::unique_ptr<Shader> shader = buildShader("bare", attribute::All, kEveryUniformGroup, shaderOption::Flare);
   Light light;
   setUpGameLight(light);
   const std::array<GLuint, 3> textures = {solidTexture(GL_TEXTURE_2D, 1, 1, {0, 0, 255, 255}),
@@ -778,12 +744,11 @@ TEST_P(ShaderLightTest, UploadsTheRegisteredLightsAndZerosTheRest) {
 
   const GLuint id = shader->id();
   EXPECT_EQ(uniformInt(id, "lightCount"), static_cast<GLint>(lights.size()));
-  const std::vector<std::pair<const char*, glm::vec3>> arrays = {
-      {"lightPositions", light.getPosition()},
-      {"lightAttenuationConstants", light.getAttenuation()},
-      {"ambientLightColors", light.getAmbient()},
-      {"diffuseLightColors", light.getDiffuse()},
-      {"specularLightColors", light.getSpecular()}};
+  const std::vector<std::pair<const char*, glm::vec3>> arrays = {{"lightPositions", light.getPosition()},
+                                                                 {"lightAttenuationConstants", light.getAttenuation()},
+                                                                 {"ambientLightColors", light.getAmbient()},
+                                                                 {"diffuseLightColors", light.getDiffuse()},
+                                                                 {"specularLightColors", light.getSpecular()}};
   for (const auto& [arrayName, value] : arrays) {
     for (int entry = 0; entry < 4; ++entry) {
       const glm::vec3 expected = (entry == 0 && GetParam().withLight) ? value : glm::vec3(0.0f);
@@ -795,17 +760,14 @@ TEST_P(ShaderLightTest, UploadsTheRegisteredLightsAndZerosTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(Registries, ShaderLightTest,
                          testing::Values(LightCase{"noLight", false}, LightCase{"gameLight", true}),
-                         [](const testing::TestParamInfo<LightCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<LightCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShaderUniformTest, ParticleProgramsReceiveTheirAgeLimits) {
   ShaderManager manager;
   for (const int id : {program::OffGas, program::Explosion}) {
     const GLuint program = manager.get(id)->id();
     expectNear(uniformFloats(program, "particleOldAge", 1), {4.9f}, "particleOldAge");
-    expectNear(uniformFloats(program, "timeBetweenGeneratingVertices", 1), {0.05f},
-               "timeBetweenGeneratingVertices");
+    expectNear(uniformFloats(program, "timeBetweenGeneratingVertices", 1), {0.05f}, "timeBetweenGeneratingVertices");
   }
 }
 
@@ -847,11 +809,10 @@ TEST_P(ShaderTextureUnitTest, CubeMapTakesUnitZeroAndMovesColourTexturesUp) {
   glDeleteTextures(1, &colour);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, ShaderTextureUnitTest,
-    testing::Values(UnitCase{"envMapTextured", program::EnvMapTextured, 1, true},
-                    UnitCase{"textured", program::Textured, 0, false}),
-    [](const testing::TestParamInfo<UnitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, ShaderTextureUnitTest,
+                         testing::Values(UnitCase{"envMapTextured", program::EnvMapTextured, 1, true},
+                                         UnitCase{"textured", program::Textured, 0, false}),
+                         [](const testing::TestParamInfo<UnitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShaderUniformTest, NumberedColourMapsWithGapsKeepTheirUnits) {
   ScratchDataTree tree;
@@ -868,8 +829,7 @@ TEST_F(ShaderUniformTest, NumberedColourMapsWithGapsKeepTheirUnits) {
     glBindTexture(GL_TEXTURE_2D, 0);
   }
   std::vector<GLuint> textures;
-  for (int i = 0; i < 3; ++i)
-    textures.push_back(solidTexture(GL_TEXTURE_2D, 1, 1, {255, 255, 255, 255}));
+  for (int i = 0; i < 3; ++i) textures.push_back(solidTexture(GL_TEXTURE_2D, 1, 1, {255, 255, 255, 255}));
 
   shader->bindColorMaps({textures.begin(), textures.end()});
 
@@ -897,11 +857,10 @@ TEST_P(ShaderFeedbackTest, DeclaresTheFourParticleOutputsInRecordOrder) {
   GLint mode = 0;
   glGetProgramiv(id, GL_TRANSFORM_FEEDBACK_BUFFER_MODE, &mode);
   EXPECT_EQ(mode, GL_INTERLEAVED_ATTRIBS);
-  const std::array<std::pair<const char*, GLenum>, 4> expected = {
-      {{"transformFeedbackTextcoord", GL_FLOAT_VEC4},
-       {"transformFeedbackColor", GL_FLOAT_VEC4},
-       {"transformFeedbackNormal", GL_FLOAT_VEC3},
-       {"transformFeedbackPosition", GL_FLOAT_VEC4}}};
+  const std::array<std::pair<const char*, GLenum>, 4> expected = {{{"transformFeedbackTextcoord", GL_FLOAT_VEC4},
+                                                                   {"transformFeedbackColor", GL_FLOAT_VEC4},
+                                                                   {"transformFeedbackNormal", GL_FLOAT_VEC3},
+                                                                   {"transformFeedbackPosition", GL_FLOAT_VEC4}}};
   for (GLuint i = 0; i < 4; ++i) {
     char outputName[64] = {};
     GLsizei size = 0;
@@ -937,8 +896,7 @@ void expectLayout(const std::vector<AttributeState>& expected, const char* base)
     EXPECT_EQ(size, attribute.size) << "location " << attribute.location;
     EXPECT_EQ(stride, attribute.stride) << "location " << attribute.location;
     EXPECT_EQ(integer != 0, attribute.integer) << "location " << attribute.location;
-    EXPECT_EQ(static_cast<const char*>(pointer), base + attribute.offset)
-        << "location " << attribute.location;
+    EXPECT_EQ(static_cast<const char*>(pointer), base + attribute.offset) << "location " << attribute.location;
   }
 }
 
@@ -957,9 +915,7 @@ TEST_F(ShaderLayoutTest, FlareRecordsFeedPositionSizeIntegerTypeAndColour) {
 
   setFlareVertexLayout();
 
-  expectLayout(
-      {{0, 3, 36, 0, false}, {1, 1, 36, 12, false}, {2, 1, 36, 16, true}, {3, 4, 36, 20, false}},
-      nullptr);
+  expectLayout({{0, 3, 36, 0, false}, {1, 1, 36, 12, false}, {2, 1, 36, 16, true}, {3, 4, 36, 20, false}}, nullptr);
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glDeleteBuffers(1, &buffer);
@@ -1027,14 +983,12 @@ struct FailureCase {
 
 std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
 
-const char* const kBrokenFragment =
-    "#version 330 core\nout vec4 vFragColor;\nvoid main() { vFragColor = oops; }\n";
+const char* const kBrokenFragment = "#version 330 core\nout vec4 vFragColor;\nvoid main() { vFragColor = oops; }\n";
 // Compiles, but a program cannot link without an entry point.
 const char* const kFragmentWithoutMain =
     "#version 330 core\nout vec4 vFragColor;\nvoid paint() { vFragColor = vec4(1.0); }\n";
 
-class ShaderBuildFailureTest : public ShaderGlTest,
-                               public testing::WithParamInterface<FailureCase> {
+class ShaderBuildFailureTest : public ShaderGlTest, public testing::WithParamInterface<FailureCase> {
  protected:
   void SetUp() override {
     ShaderGlTest::SetUp();
@@ -1056,28 +1010,27 @@ TEST_P(ShaderBuildFailureTest, ReportsAndEndsTheProcessWithCodeOne) {
 
 INSTANTIATE_TEST_SUITE_P(
     Causes, ShaderBuildFailureTest,
-    testing::Values(
-        FailureCase{"missingFiles",
-                    {},
-                    0,
-                    "Shader failed to read file \\.\\./data/shader/broken\\.vert\n.*"
-                    "Shader failed to read file \\.\\./data/shader/broken\\.frag\n.*"
-                    "Shader::link: Linking Shader failed for shader 'broken'\n"},
-        FailureCase{"missingGeometryStage",
-                    {{"broken.vert", kBareVertex}, {"broken.frag", kBareFragment}},
-                    shaderOption::GeometryStage,
-                    "Shader failed to read file \\.\\./data/shader/broken\\.geom\n.*"
-                    "Shader::link: Linking Shader failed for shader 'broken'\n"},
-        FailureCase{"compileError",
-                    {{"broken.vert", kBareVertex}, {"broken.frag", kBrokenFragment}},
-                    0,
-                    "Shader failed to compile \\(file: \\.\\./data/shader/broken\\.frag\\)\n"
-                    "Shader compile:\n.*oops.*\n"
-                    "Shader::link: Linking Shader failed for shader 'broken'\n"},
-        FailureCase{"linkError",
-                    {{"broken.vert", kBareVertex}, {"broken.frag", kFragmentWithoutMain}},
-                    0,
-                    "Shader::link: Linking Shader failed for shader 'broken'\n.*main"}),
+    testing::Values(FailureCase{"missingFiles",
+                                {},
+                                0,
+                                "Shader failed to read file \\.\\./data/shader/broken\\.vert\n.*"
+                                "Shader failed to read file \\.\\./data/shader/broken\\.frag\n.*"
+                                "Shader::link: Linking Shader failed for shader 'broken'\n"},
+                    FailureCase{"missingGeometryStage",
+                                {{"broken.vert", kBareVertex}, {"broken.frag", kBareFragment}},
+                                shaderOption::GeometryStage,
+                                "Shader failed to read file \\.\\./data/shader/broken\\.geom\n.*"
+                                "Shader::link: Linking Shader failed for shader 'broken'\n"},
+                    FailureCase{"compileError",
+                                {{"broken.vert", kBareVertex}, {"broken.frag", kBrokenFragment}},
+                                0,
+                                "Shader failed to compile \\(file: \\.\\./data/shader/broken\\.frag\\)\n"
+                                "Shader compile:\n.*oops.*\n"
+                                "Shader::link: Linking Shader failed for shader 'broken'\n"},
+                    FailureCase{"linkError",
+                                {{"broken.vert", kBareVertex}, {"broken.frag", kFragmentWithoutMain}},
+                                0,
+                                "Shader::link: Linking Shader failed for shader 'broken'\n.*main"}),
     [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShaderUniformTest, GeometryFileIsReadOnlyWithTheGeometryOption) {
@@ -1152,21 +1105,19 @@ TEST_P(ShaderLightingTest, TexturedSurfaceIsLitByTheFarLight) {
   glDeleteTextures(1, &texture);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    LightSides, ShaderLightingTest,
-    testing::Values(LitCase{"facingTheLight", {0, 0, 500}, 0.8f, 1.0f},
-                    // The game's sun at 500 units, seen at a slant.
-                    LitCase{"gameSun", {337.436f, -189.451f, 319.029f}, 0.55f, 1.0f},
-                    LitCase{"awayFromTheLight", {0, 0, -500}, 0.1f, 0.35f}),
-    [](const testing::TestParamInfo<LitCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LightSides, ShaderLightingTest,
+                         testing::Values(LitCase{"facingTheLight", {0, 0, 500}, 0.8f, 1.0f},
+                                         // The game's sun at 500 units, seen at a slant.
+                                         LitCase{"gameSun", {337.436f, -189.451f, 319.029f}, 0.55f, 1.0f},
+                                         LitCase{"awayFromTheLight", {0, 0, -500}, 0.1f, 0.35f}),
+                         [](const testing::TestParamInfo<LitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShaderOutputTest, ArenaGridLinesShowTheirPlainColour) {
   ShaderManager manager;
   Canvas canvas;
   // The grid's marker normal and green; the line runs through row 16.
   const float row = 1.0f / Canvas::kSize;
-  Records line({vertexAt({-1, row, 0}, {2, 2, 2}, {0, 0.8f, 0, 1}),
-                vertexAt({1, row, 0}, {2, 2, 2}, {0, 0.8f, 0, 1})});
+  Records line({vertexAt({-1, row, 0}, {2, 2, 2}, {0, 0.8f, 0, 1}), vertexAt({1, row, 0}, {2, 2, 2}, {0, 0.8f, 0, 1})});
   Light light;
   setUpGameLight(light);
   Light camera;
@@ -1189,12 +1140,8 @@ struct SkyCase {
 
 std::ostream& operator<<(std::ostream& out, const SkyCase& c) { return out << c.name; }
 
-const std::array<Rgba, 6> kFaceColours = {{{255, 0, 0, 255},
-                                           {0, 255, 0, 255},
-                                           {0, 0, 255, 255},
-                                           {255, 255, 0, 255},
-                                           {255, 0, 255, 255},
-                                           {0, 255, 255, 255}}};
+const std::array<Rgba, 6> kFaceColours = {
+    {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255}}};
 
 class ShaderSkyTest : public ShaderGlTest, public testing::WithParamInterface<SkyCase> {};
 
@@ -1218,8 +1165,8 @@ TEST_P(ShaderSkyTest, SkyShowsTheCubeFaceTheCameraLooksAt) {
   const GLuint sky = cubeTexture(kFaceColours);
   // Off centre, as a camera in the arena is, with the far plane of the game.
   const glm::vec3 eye(60, -40, 80);
-  const glm::mat4 viewProjection = glm::perspective(glm::radians(70.0f), 1.0f, 0.1f, 1000.0f) *
-                                   glm::lookAt(eye, eye + c.viewDirection, c.up);
+  const glm::mat4 viewProjection =
+      glm::perspective(glm::radians(70.0f), 1.0f, 0.1f, 1000.0f) * glm::lookAt(eye, eye + c.viewDirection, c.up);
 
   Shader* shader = manager.get(program::Skybox);
   shader->setMatrices(glm::mat4(1.0f), viewProjection);
@@ -1230,12 +1177,11 @@ TEST_P(ShaderSkyTest, SkyShowsTheCubeFaceTheCameraLooksAt) {
   glDeleteTextures(1, &sky);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Directions, ShaderSkyTest,
-    testing::Values(SkyCase{"positiveX", {1, 0, 0}, {0, 1, 0}, kFaceColours[0]},
-                    SkyCase{"negativeY", {0, -1, 0}, {0, 0, 1}, kFaceColours[3]},
-                    SkyCase{"negativeZ", {0, 0, -1}, {0, 1, 0}, kFaceColours[5]}),
-    [](const testing::TestParamInfo<SkyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Directions, ShaderSkyTest,
+                         testing::Values(SkyCase{"positiveX", {1, 0, 0}, {0, 1, 0}, kFaceColours[0]},
+                                         SkyCase{"negativeY", {0, -1, 0}, {0, 0, 1}, kFaceColours[3]},
+                                         SkyCase{"negativeZ", {0, 0, -1}, {0, 1, 0}, kFaceColours[5]}),
+                         [](const testing::TestParamInfo<SkyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShaderOutputTest, FlareSpriteShowsTheTextureOfItsType) {
   ShaderManager manager;
@@ -1317,13 +1263,12 @@ TEST_P(ShaderBloomTest, ScreenPassesRewriteTheView) {
   glDeleteTextures(1, &glow);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, ShaderBloomTest,
-    testing::Values(BloomCase{"compositeWithoutGlow", 2, 0.0f, {0, 0, 0, 255}, true},
-                    BloomCase{"compositeWithGlow", 2, 0.0f, {128, 128, 128, 255}, false},
-                    BloomCase{"flareSunHidden", 1, 0.0f, {0, 0, 0, 255}, true},
-                    BloomCase{"flareSunInFullView", 1, 1.0f, {0, 0, 0, 255}, false}),
-    [](const testing::TestParamInfo<BloomCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, ShaderBloomTest,
+                         testing::Values(BloomCase{"compositeWithoutGlow", 2, 0.0f, {0, 0, 0, 255}, true},
+                                         BloomCase{"compositeWithGlow", 2, 0.0f, {128, 128, 128, 255}, false},
+                                         BloomCase{"flareSunHidden", 1, 0.0f, {0, 0, 0, 255}, true},
+                                         BloomCase{"flareSunInFullView", 1, 1.0f, {0, 0, 0, 255}, false}),
+                         [](const testing::TestParamInfo<BloomCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShaderOutputTest, BloomPassesGlowAroundBrightPixelsOnly) {
   ShaderManager manager;
@@ -1338,11 +1283,10 @@ TEST_F(ShaderOutputTest, BloomPassesGlowAroundBrightPixelsOnly) {
       texel[3] = 255;
     }
   }
-  const GLuint view =
-      solidTexture(GL_TEXTURE_RECTANGLE, Canvas::kSize, Canvas::kSize, {0, 0, 0, 255});
+  const GLuint view = solidTexture(GL_TEXTURE_RECTANGLE, Canvas::kSize, Canvas::kSize, {0, 0, 0, 255});
   glBindTexture(GL_TEXTURE_RECTANGLE, view);
-  glTexSubImage2D(GL_TEXTURE_RECTANGLE, 0, 0, 0, Canvas::kSize, Canvas::kSize, GL_RGBA,
-                  GL_UNSIGNED_BYTE, texels.data());
+  glTexSubImage2D(GL_TEXTURE_RECTANGLE, 0, 0, 0, Canvas::kSize, Canvas::kSize, GL_RGBA, GL_UNSIGNED_BYTE,
+                  texels.data());
   glBindTexture(GL_TEXTURE_RECTANGLE, 0);
 
   Shader* shader = manager.get(program::PostProcessBloom);
@@ -1428,8 +1372,6 @@ TEST_P(ShaderParticleTest, EmitsFromTheShipAndStaysWithinTheBuffer) {
 INSTANTIATE_TEST_SUITE_P(Programs, ShaderParticleTest,
                          testing::Values(ParticleCase{"jet", program::OffGas, true},
                                          ParticleCase{"wreck", program::Explosion, false}),
-                         [](const testing::TestParamInfo<ParticleCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         [](const testing::TestParamInfo<ParticleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

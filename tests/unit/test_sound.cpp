@@ -198,9 +198,9 @@ TEST_P(SoundManagerUnknownId, SaysItIsNotFoundAndPlaysNothing) {
   EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(OutsideTheTable, SoundManagerUnknownId, testing::Values(-1, 6, 100),
-                         [](const auto& info) { return info.param < 0 ? "Minus" + std::to_string(-info.param)
-                                                                      : std::to_string(info.param); });
+INSTANTIATE_TEST_SUITE_P(OutsideTheTable, SoundManagerUnknownId, testing::Values(-1, 6, 100), [](const auto& info) {
+  return info.param < 0 ? "Minus" + std::to_string(-info.param) : std::to_string(info.param);
+});
 
 struct BrokenFileCase {
   const char* label;
@@ -225,8 +225,8 @@ std::string silentWav(unsigned seconds) {
   const unsigned rate = 8000;
   const unsigned dataBytes = seconds * rate;
   return "RIFF" + littleEndian(36 + dataBytes, 4) + "WAVEfmt " + littleEndian(16, 4) + littleEndian(1, 2) +
-         littleEndian(1, 2) + littleEndian(rate, 4) + littleEndian(rate, 4) + littleEndian(1, 2) +
-         littleEndian(8, 2) + "data" + littleEndian(dataBytes, 4) + std::string(dataBytes, '\x80');
+         littleEndian(1, 2) + littleEndian(rate, 4) + littleEndian(rate, 4) + littleEndian(1, 2) + littleEndian(8, 2) +
+         "data" + littleEndian(dataBytes, 4) + std::string(dataBytes, '\x80');
 }
 
 void PrintTo(const BrokenFileCase& c, std::ostream* out) { *out << c.label; }

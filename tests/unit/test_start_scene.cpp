@@ -106,8 +106,8 @@ TEST_F(StartRegistries, HoldTheSceneAndTheMusicPlays) {
     }
   for (const OffGasBeam* beam : game.getShipBeams()) EXPECT_FALSE(beam->isEnabled());
 
-  std::vector<const Object*> updated = {ship1, ship2, game.getSkybox(), game.getLimes(), game.getSpaceDust(),
-                                        game.getSun(), game.getLight()};
+  std::vector<const Object*> updated = {
+      ship1, ship2, game.getSkybox(), game.getLimes(), game.getSpaceDust(), game.getSun(), game.getLight()};
   updated.insert(updated.end(), game.getShipBeams().begin(), game.getShipBeams().end());
   updated.insert(updated.end(), game.getStations().begin(), game.getStations().end());
   for (const Object* object : updated) EXPECT_EQ(game.getObjects().count(const_cast<Object*>(object)), 1u);

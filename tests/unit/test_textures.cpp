@@ -107,30 +107,23 @@ INSTANTIATE_TEST_SUITE_P(
     Files, TgaReadTest,
     testing::Values(
         ReadCase{"rgb3x2", kRgb3x2, 3, 2, counting(18), GL_RGB, GL_BGR},
-        ReadCase{"bgra2x1", tga(kTrueColour, 2, 1, 32, counting(8)), 2, 1, counting(8), GL_RGBA,
-                 GL_BGRA},
-        ReadCase{"grey3x1", tga(kGrey, 3, 1, 8, counting(3)), 3, 1, counting(3), GL_LUMINANCE,
-                 GL_LUMINANCE},
+        ReadCase{"bgra2x1", tga(kTrueColour, 2, 1, 32, counting(8)), 2, 1, counting(8), GL_RGBA, GL_BGRA},
+        ReadCase{"grey3x1", tga(kGrey, 3, 1, 8, counting(3)), 3, 1, counting(3), GL_LUMINANCE, GL_LUMINANCE},
         // A footer after the pixels is not read.
-        ReadCase{"trailingBytes", tga(kTrueColour, 1, 1, 24, counting(30)), 1, 1, counting(3),
-                 GL_RGB, GL_BGR},
+        ReadCase{"trailingBytes", tga(kTrueColour, 1, 1, 24, counting(30)), 1, 1, counting(3), GL_RGB, GL_BGR},
         // Run-length data is taken as raw pixels when there are enough bytes...
-        ReadCase{"runLengthAsRaw", tga(kRunLength, 2, 1, 24, counting(6)), 2, 1, counting(6),
-                 GL_RGB, GL_BGR},
+        ReadCase{"runLengthAsRaw", tga(kRunLength, 2, 1, 24, counting(6)), 2, 1, counting(6), GL_RGB, GL_BGR},
         // ...and fails when the packets are shorter than the raw image.
-        ReadCase{"runLengthShort", tga(kRunLength, 4, 1, 24, {0x83, 10, 20, 30}), 4, 1,
-                 std::nullopt, GL_RGB, GL_RGB},
+        ReadCase{"runLengthShort", tga(kRunLength, 4, 1, 24, {0x83, 10, 20, 30}), 4, 1, std::nullopt, GL_RGB, GL_RGB},
         ReadCase{"missing", std::nullopt, 0, 0, std::nullopt, GL_RGB, GL_RGB},
         ReadCase{"empty", Bytes{}, 0, 0, std::nullopt, GL_RGB, GL_RGB},
         // A cut header gives no size at all.
         ReadCase{"headerCut", cut(kRgb3x2, 17), 0, 0, std::nullopt, GL_RGB, GL_RGB},
         ReadCase{"pixelsCut", cut(kRgb3x2, 35), 3, 2, std::nullopt, GL_RGB, GL_RGB},
-        ReadCase{"depth16", tga(kTrueColour, 3, 2, 16, counting(12)), 3, 2, std::nullopt, GL_RGB,
-                 GL_RGB},
+        ReadCase{"depth16", tga(kTrueColour, 3, 2, 16, counting(12)), 3, 2, std::nullopt, GL_RGB, GL_RGB},
         ReadCase{"zeroWidth", tga(kTrueColour, 0, 5, 24, {}), 0, 5, std::nullopt, GL_RGB, GL_RGB},
         // 17 GB announced, 16 bytes there: refused without allocating.
-        ReadCase{"huge", tga(kTrueColour, 65535, 65535, 32, counting(16)), 65535, 65535,
-                 std::nullopt, GL_RGB, GL_RGB}),
+        ReadCase{"huge", tga(kTrueColour, 65535, 65535, 32, counting(16)), 65535, 65535, std::nullopt, GL_RGB, GL_RGB}),
     [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
 
 // Reads the image with at most 1 GB more address space than is mapped now
@@ -206,14 +199,13 @@ TEST_P(TextureUploadTest, UploadsWithTheFormatOfItsDepth) {
 
 INSTANTIATE_TEST_SUITE_P(
     Depths, TextureUploadTest,
-    testing::Values(
-        UploadCase{"rgb3x2", kRgb3x2, GL_RGB,
-                   {3,  2,  1,  255, 6,  5,  4,  255, 9,  8,  7,  255,
-                    12, 11, 10, 255, 15, 14, 13, 255, 18, 17, 16, 255}},
-        UploadCase{"bgra2x1", tga(kTrueColour, 2, 1, 32, counting(8)), GL_RGBA,
-                   {3, 2, 1, 4, 7, 6, 5, 8}},
-        UploadCase{"grey3x1", tga(kGrey, 3, 1, 8, {10, 20, 30}), GL_LUMINANCE,
-                   {10, 0, 0, 255, 20, 0, 0, 255, 30, 0, 0, 255}}),
+    testing::Values(UploadCase{"rgb3x2", kRgb3x2, GL_RGB, {3,  2,  1,  255, 6,  5,  4,  255, 9,  8,  7,  255,
+                                                           12, 11, 10, 255, 15, 14, 13, 255, 18, 17, 16, 255}},
+                    UploadCase{"bgra2x1", tga(kTrueColour, 2, 1, 32, counting(8)), GL_RGBA, {3, 2, 1, 4, 7, 6, 5, 8}},
+                    UploadCase{"grey3x1",
+                               tga(kGrey, 3, 1, 8, {10, 20, 30}),
+                               GL_LUMINANCE,
+                               {10, 0, 0, 255, 20, 0, 0, 255, 30, 0, 0, 255}}),
     [](const testing::TestParamInfo<UploadCase>& info) { return info.param.name; });
 
 struct FailureCase {
@@ -241,16 +233,15 @@ TEST_P(TextureFailureTest, ReportsTheFileAndKeepsAnEmptyTexture) {
   EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, TextureFailureTest,
-    testing::Values(FailureCase{"missing", std::nullopt},
-                    FailureCase{"headerCut", cut(kRgb3x2, 10)},
-                    FailureCase{"pixelsCut", cut(kRgb3x2, 35)},
-                    FailureCase{"depth16", tga(kTrueColour, 3, 2, 16, counting(12))},
-                    FailureCase{"zeroWidth", tga(kTrueColour, 0, 5, 24, {})},
-                    // A header alone, claiming 192 MB of pixels.
-                    FailureCase{"headerOfALargeImage", tga(kTrueColour, 8192, 8192, 24, {})}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, TextureFailureTest,
+                         testing::Values(FailureCase{"missing", std::nullopt},
+                                         FailureCase{"headerCut", cut(kRgb3x2, 10)},
+                                         FailureCase{"pixelsCut", cut(kRgb3x2, 35)},
+                                         FailureCase{"depth16", tga(kTrueColour, 3, 2, 16, counting(12))},
+                                         FailureCase{"zeroWidth", tga(kTrueColour, 0, 5, 24, {})},
+                                         // A header alone, claiming 192 MB of pixels.
+                                         FailureCase{"headerOfALargeImage", tga(kTrueColour, 8192, 8192, 24, {})}),
+                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 // A FIFO in place of the image would block the reader for ever: it is
 // refused, said why, and the texture is empty like that of a missing file.
@@ -260,8 +251,10 @@ TEST_F(TextureTest, RefusedFileSaysWhyAndLeavesAnEmptyTexture) {
   testing::internal::CaptureStderr();
   const GLuint texture = TextureManager::load2dTexture(path);
   EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            path + ": refused: it is a FIFO, not a regular file\n"
-            "TextureManager::load2dTexture: Image loading failed for path " + path + "\n");
+            path +
+                ": refused: it is a FIFO, not a regular file\n"
+                "TextureManager::load2dTexture: Image loading failed for path " +
+                path + "\n");
   glBindTexture(GL_TEXTURE_2D, texture);
   EXPECT_EQ(levelSize(GL_TEXTURE_2D), std::make_pair(0, 0));
   glBindTexture(GL_TEXTURE_2D, 0);
@@ -293,14 +286,12 @@ class CubeTextureTest : public TextureTest {
       const unsigned char shade = static_cast<unsigned char>(40 * (i + 1));
       const Bytes bgr = {shade, 0, 0, shade, 0, 0, shade, 0, 0, shade, 0, 0};
       faces[i] = dir.file(std::string(names[i]) + ".tga",
-                          i == kMissingFace ? std::nullopt
-                                            : std::optional<Bytes>(tga(kTrueColour, 2, 2, 24, bgr)));
+                          i == kMissingFace ? std::nullopt : std::optional<Bytes>(tga(kTrueColour, 2, 2, 24, bgr)));
     }
   }
 
   GLuint cube() {
-    return TextureManager::instance()->getCubeTexture(faces[0], faces[1], faces[2], faces[3],
-                                                      faces[4], faces[5]);
+    return TextureManager::instance()->getCubeTexture(faces[0], faces[1], faces[2], faces[3], faces[4], faces[5]);
   }
 
   static constexpr int kMissingFace = 3;

@@ -6,9 +6,9 @@
 namespace assetgen {
 
 struct GeneratedFile {
-    std::string path;   // relative to the data directory
-    bool ok = false;
-    std::string detail; // short description, e.g. size or triangle count
+  std::string path;  // relative to the data directory
+  bool ok = false;
+  std::string detail;  // short description, e.g. size or triangle count
 };
 
-} // namespace assetgen
+}  // namespace assetgen

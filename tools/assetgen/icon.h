@@ -8,4 +8,4 @@ namespace assetgen {
 // Writes the icon; false when the file cannot be written.
 bool writeIcon(const std::string& path);
 
-} // namespace assetgen
+}  // namespace assetgen

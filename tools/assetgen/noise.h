@@ -25,4 +25,4 @@ float ridged3(Vec3 p, int octaves, uint32_t seed);
 // Cellular distance (Worley F1) on a periodic 2D lattice; returns distance in cells.
 float worley2Periodic(float x, float y, int periodX, int periodY, uint32_t seed, int* cellId = nullptr);
 
-} // namespace assetgen
+}  // namespace assetgen

@@ -19,4 +19,4 @@ Vec3 cubeFaceDirection(int face, float s, float t);
 int skyboxFaceCount();
 GeneratedFile writeSkyboxFace(int index, const std::string& dataDir);
 
-} // namespace assetgen
+}  // namespace assetgen

@@ -10,4 +10,4 @@ namespace assetgen {
 int textureCount();
 GeneratedFile writeTexture(int index, const std::string& dataDir);
 
-} // namespace assetgen
+}  // namespace assetgen

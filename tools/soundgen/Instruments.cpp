@@ -26,8 +26,7 @@ double sine(double freq, double t) { return std::sin(2.0 * kPi * freq * t); }
 }  // namespace
 
 // Rendered for six decay times, after which it is inaudible.
-void bell(Buffer& out, double start, double freq, double decay, double gain, double pan, double ratio,
-          double index) {
+void bell(Buffer& out, double start, double freq, double decay, double gain, double pan, double ratio, double index) {
   render(out, start, decay * 6.0, pan, [=](double t) {
     const double brightness = index * std::exp(-t / (decay * 0.5));
     const double tone = std::sin(2.0 * kPi * freq * t + brightness * sine(freq * ratio, t));

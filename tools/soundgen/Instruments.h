@@ -8,8 +8,8 @@ namespace soundgen {
 
 // An FM bell: bright at the strike, mellowing as it rings. ratio is the
 // modulator's frequency relative to the note, index the strike's brightness.
-void bell(Buffer& out, double start, double freq, double decay, double gain, double pan,
-          double ratio = 2.0, double index = 1.5);
+void bell(Buffer& out, double start, double freq, double decay, double gain, double pan, double ratio = 2.0,
+          double index = 1.5);
 
 // Odd harmonics with falling weights: a soft square wave, short and bright.
 void chip(Buffer& out, double start, double freq, double length, double gain, double pan = 0.0);

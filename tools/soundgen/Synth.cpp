@@ -15,10 +15,7 @@ double Rng::bipolar() {
 
 // A silent buffer of the given size.
 Buffer::Buffer(int channels, int frames, bool looping)
-    : channelCount(channels),
-      frameCount(frames),
-      looping(looping),
-      data(static_cast<size_t>(channels) * frames, 0.0) {}
+    : channelCount(channels), frameCount(frames), looping(looping), data(static_cast<size_t>(channels) * frames, 0.0) {}
 
 // Equal-power panning keeps a sound equally loud wherever it sits.
 void Buffer::add(long frame, double value, double pan) {
@@ -63,9 +60,7 @@ double swell(double t, double attack, double releaseStart, double release) {
 }
 
 // The coefficient of a one-pole filter for a cut-off frequency.
-void LowPass::setCutoff(double hz) {
-  coefficient = 1.0 - std::exp(-2.0 * kPi * hz / kSampleRate);
-}
+void LowPass::setCutoff(double hz) { coefficient = 1.0 - std::exp(-2.0 * kPi * hz / kSampleRate); }
 
 // One sample through the filter.
 double LowPass::process(double in) {

@@ -33,8 +33,9 @@ int main(int argc, char** argv) {
     const char* name;
     Buffer (*make)();
   } sounds[] = {
-      {"rocket", rocketLaunch},         {"laser", laserZap},           {"zombies_speed", speedJingle},
-      {"zombies_juice", juiceJingle},   {"zombies_kaboom", kaboomJingle}, {"the_blessing", blessingLoop},
+      {"rocket", rocketLaunch},         {"laser", laserZap},
+      {"zombies_speed", speedJingle},   {"zombies_juice", juiceJingle},
+      {"zombies_kaboom", kaboomJingle}, {"the_blessing", blessingLoop},
   };
   for (const auto& sound : sounds) {
     const std::string path = (outDir / (std::string(sound.name) + ".wav")).string();
