@@ -1,5 +1,5 @@
-# Checking builds. SPACEDUEL_SANITIZE builds the game library, and with it
-# everything that links it (game, tests), with AddressSanitizer and
+# Checking builds. SPACEDUEL_SANITIZE builds the game's libraries, and with
+# them everything that links them (game, tests), with AddressSanitizer and
 # UndefinedBehaviorSanitizer; undefined behaviour ends the program so that
 # a test cannot pass over it. The build-time generators stay plain: they
 # only write the data. SPACEDUEL_FUZZ (clang only) adds the libFuzzer
@@ -14,8 +14,10 @@ set(SPACEDUEL_SANITIZER_FLAGS
 if(SPACEDUEL_SANITIZE)
   # Line tables are all a report needs, and -O1 keeps its stack traces
   # whole; both build much faster than the release flags.
-  target_compile_options(spaceduel-game PUBLIC ${SPACEDUEL_SANITIZER_FLAGS} -O1 -g1)
-  target_link_options(spaceduel-game PUBLIC ${SPACEDUEL_SANITIZER_FLAGS})
+  foreach(library IN ITEMS spaceduel-base spaceduel-geometry spaceduel-game)
+    target_compile_options(${library} PUBLIC ${SPACEDUEL_SANITIZER_FLAGS} -O1 -g1)
+    target_link_options(${library} PUBLIC ${SPACEDUEL_SANITIZER_FLAGS})
+  endforeach()
 endif()
 
 if(SPACEDUEL_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

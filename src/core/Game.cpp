@@ -9,6 +9,7 @@
 #include "input/InputSnapshot.h"
 #include "input/Keys.h"
 #include "input/ShipController.h"
+#include "maths/Random.h"
 #include "physics/DeadShip.h"
 #include "physics/Projectile.h"
 #include "physics/Rocket.h"
@@ -47,18 +48,20 @@ const glm::vec3 kStationPositions[] = {
 }  // namespace
 
 Game* Game::instance() {
-  static Game* game = new Game();
-  return game;
+  if (!s_instance) s_instance = new Game();
+  return s_instance;
 }
 
-Game::Game() : m_shaderManager(new ShaderManager()), m_renderer(new Renderer()) {}
+Game* Game::s_instance = nullptr;
+
+Game::Game() : m_shaderManager(new ShaderManager()), m_renderer(new Renderer(m_shaderManager)) {}
 
 void Game::init() {
   createPhysicsWorld();
   m_soundManager = new SoundManager();
   m_camera1 = new Camera(1, true);
   m_camera2 = new Camera(2, false);
-  m_renderer->initWindow();
+  m_renderer->initWindow(onWindowResized);
   m_renderer->initScene();
   m_shaderManager->buildAll();
 
@@ -89,10 +92,10 @@ void Game::init() {
   m_objects.insert(m_skybox);
   m_limes = new Limes();
   m_objects.insert(m_limes);
-  m_spaceDust = new SpaceDust();
+  m_spaceDust = new SpaceDust(m_shaderManager);
   m_objects.insert(m_spaceDust);
 
-  m_sun = new Object(meshid::Sun);
+  m_sun = new Object(MeshId::Sun);
   m_objects.insert(m_sun);
   m_sun->setModelMatrix(glm::scale(glm::mat4(1.0f), glm::vec3(kSunScale)));
 
@@ -115,8 +118,8 @@ void Game::init() {
 
   m_hud = new Hud();
   m_hud->setShips(m_ship1, m_ship2);
-  m_renderer->resize(m_renderer->getWidth(), m_renderer->getHeight());
-  m_renderer->createLensFlare();
+  resizeWindow(m_renderer->getWidth(), m_renderer->getHeight());
+  m_renderer->createLensFlare(m_sun);
   respawn(m_ship1);
   respawn(m_ship2);
   applyTextureFiltering();
@@ -134,11 +137,36 @@ void Game::drawUnshownFrame() {
 }
 
 OffGasBeam* Game::createShipBeam(Ship* ship, float x) {
-  auto* beam = new OffGasBeam();
+  auto* beam = new OffGasBeam(m_shaderManager);
   beam->setOwner(ship, x, 0.0f, 0.0f);
   m_objects.insert(beam);
   m_shipBeams.insert(beam);
   return beam;
+}
+
+void Game::resizeWindow(int width, int height) {
+  m_renderer->resize(width, height);
+  fitViewsToWindow();
+}
+
+// Player 1's view is the left half of the window, player 2's the right;
+// the Hud covers the whole window.
+void Game::fitViewsToWindow() {
+  const int width = m_renderer->getWidth();
+  const int height = m_renderer->getHeight();
+  const auto half = static_cast<float>(width / 2);
+  if (m_camera1) m_camera1->setViewport(0.0f, 0.0f, half, static_cast<float>(height));
+  if (m_camera2) m_camera2->setViewport(half, 0.0f, half, static_cast<float>(height));
+  if (m_hud) m_hud->setDisplaySize(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
+}
+
+DrawContext Game::viewContext(const Camera* camera) {
+  DrawContext context;
+  context.viewProjection = camera->getViewProjection();
+  context.unbufferedGeometry = m_unbufferedGeometry;
+  context.frustumCulling = m_renderer->isFrustumCullingEnabled();
+  context.triangleCount = &m_triangleCount;
+  return context;
 }
 
 void Game::draw() {
@@ -166,29 +194,31 @@ void Game::composeFrame() {
 
 void Game::drawScene(Camera* camera) {
   const char* view = viewPhase(camera->isFirstView());
+  DrawContext context = viewContext(camera);
+  const glm::vec3 eye = camera->getPosition();
   ProfiledPhase models(view, "shipsAndStations");
-  Shader* program = m_shaderManager->get(m_environmentMapping ? program::EnvMapTextured : program::Textured);
-  program->setLights(m_lights);
-  program->setCameraPosition(camera);
-  for (Ship* ship : m_ships) m_renderer->drawObject(ship);
-  for (SpaceStation* station : m_stations) m_renderer->drawObject(station);
+  context.program = m_shaderManager->use(m_environmentMapping ? ProgramId::EnvMapTextured : ProgramId::Textured);
+  context.program->setLights(m_lights);
+  context.program->setCameraPosition(eye);
+  for (Ship* ship : m_ships) m_renderer->drawObject(ship, context);
+  for (SpaceStation* station : m_stations) m_renderer->drawObject(station, context);
   models.end();
 
   ProfiledPhase plain(view, "powerUpShotsAndGrid");
-  program = m_shaderManager->get(program::Basic);
-  program->setLights(m_lights);
-  program->setCameraPosition(camera);
-  m_renderer->drawObject(PowerUpManager::instance()->current());
-  for (Projectile* projectile : m_projectiles) m_renderer->drawObject(projectile);
-  for (Rocket* rocket : m_rockets) m_renderer->drawObject(rocket);
-  m_renderer->drawObject(m_limes);
+  context.program = m_shaderManager->use(ProgramId::Basic);
+  context.program->setLights(m_lights);
+  context.program->setCameraPosition(eye);
+  m_renderer->drawObject(PowerUpManager::instance()->current(), context);
+  for (Projectile* projectile : m_projectiles) m_renderer->drawObject(projectile, context);
+  for (Rocket* rocket : m_rockets) m_renderer->drawObject(rocket, context);
+  m_renderer->drawObject(m_limes, context);
   if (m_bulletDebugDrawing) {
-    program->setMatrices(glm::mat4(1.0f), camera->getViewProjection());
+    context.program->setMatrices(glm::mat4(1.0f), context.viewProjection);
     m_dynamicsWorld->debugDrawWorld();
   }
   plain.end();
 
-  drawSky(camera);
+  drawSky(camera, context);
 
   if (m_transparency) {
     glEnable(GL_BLEND);
@@ -198,52 +228,52 @@ void Game::drawScene(Camera* camera) {
   const auto viewWidth = static_cast<int>(camera->getViewportWidth());
   const auto viewHeight = static_cast<int>(camera->getViewportHeight());
   ProfiledPhase dust(view, "dust");
-  program = m_shaderManager->get(program::SpaceDust);
-  program->setFramebufferSize(viewWidth, viewHeight);
-  m_renderer->drawObject(m_spaceDust);
+  context.program = m_shaderManager->use(ProgramId::SpaceDust);
+  context.program->setFramebufferSize(viewWidth, viewHeight);
+  m_renderer->drawObject(m_spaceDust, context);
   dust.end();
 
   ProfiledPhase wrecks(view, "wrecks");
-  program = m_shaderManager->get(program::Explosion);
-  program->setFramebufferSize(viewWidth, viewHeight);
-  program->setCameraPosition(camera);
-  for (DeadShip* wreck : m_deadShips) m_renderer->drawObject(wreck);
+  context.program = m_shaderManager->use(ProgramId::Explosion);
+  context.program->setFramebufferSize(viewWidth, viewHeight);
+  context.program->setCameraPosition(eye);
+  for (DeadShip* wreck : m_deadShips) m_renderer->drawObject(wreck, context);
   wrecks.end();
 
   ProfiledPhase jets(view, "jets");
-  program = m_shaderManager->get(program::OffGas);
-  program->setFramebufferSize(viewWidth, viewHeight);
-  program->setCameraPosition(camera);
+  context.program = m_shaderManager->use(ProgramId::OffGas);
+  context.program->setFramebufferSize(viewWidth, viewHeight);
+  context.program->setCameraPosition(eye);
   if (m_particleJetStreams) {
     // Each view draws the other ship's jets before its own ship's.
     const bool firstView = camera == m_camera1;
     OffGasBeam* const order[] = {
         firstView ? m_ship2LeftBeam : m_ship1LeftBeam, firstView ? m_ship2RightBeam : m_ship1RightBeam,
         firstView ? m_ship1LeftBeam : m_ship2LeftBeam, firstView ? m_ship1RightBeam : m_ship2RightBeam};
-    for (OffGasBeam* beam : order) m_renderer->drawObject(beam);
+    for (OffGasBeam* beam : order) m_renderer->drawObject(beam, context);
   }
-  for (OffGasBeam* beam : m_rocketBeams) m_renderer->drawObject(beam);
+  for (OffGasBeam* beam : m_rocketBeams) m_renderer->drawObject(beam, context);
   jets.end();
 
   if (m_transparency) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
-  m_renderer->postProcess();
+  m_renderer->postProcess(context, m_limes);
 }
 
 // The sky lies behind everything (its depth at the far plane), so it is drawn
 // after the opaque groups and shades only the pixels they leave uncovered.
 // It switches face culling on for good; the models of the run's first view
 // are drawn before that, without culling.
-void Game::drawSky(Camera* camera) {
+void Game::drawSky(Camera* camera, DrawContext& context) {
   const ProfiledPhase sky(viewPhase(camera->isFirstView()), "sky");
-  Shader* program = m_shaderManager->get(program::Skybox);
-  program->setCameraPosition(camera);
+  context.program = m_shaderManager->use(ProgramId::Skybox);
+  context.program->setCameraPosition(camera->getPosition());
   m_skybox->setCamera(camera);
   m_skybox->resetPosition();
   glDisable(GL_CULL_FACE);
-  m_renderer->drawObject(m_skybox);
+  m_renderer->drawObject(m_skybox, context);
   glEnable(GL_CULL_FACE);
 }
 
@@ -267,7 +297,10 @@ void Game::update(float dt, const FrameCommands& commands) {
   deleteExpiredShots();
   deleteFinishedWrecks();
   PowerUpManager::instance()->current()->update(dt);
-  if (m_hud) m_hud->update(dt);
+  if (m_hud) {
+    m_hud->setTriangleCount(m_triangleCount);
+    m_hud->update(dt);
+  }
   const ProfiledPhase physics("update.physics");
   m_dynamicsWorld->stepSimulation(dt, kMaxSubSteps, kFixedTimeStep);
 }
@@ -311,7 +344,7 @@ void Game::addProjectile(Projectile* projectile) {
 void Game::expireProjectile(Projectile* projectile) { m_expiredProjectiles.insert(projectile); }
 
 void Game::addRocket(Rocket* rocket) {
-  auto* beam = new OffGasBeam();
+  auto* beam = new OffGasBeam(m_shaderManager);
   beam->setOwner(rocket, 0.0f, 0.0f, 0.0f);
   m_beamOfRocket[rocket] = beam;
   m_objects.insert(beam);
@@ -399,6 +432,11 @@ void Game::toggleParticleJetStreams() {
   toggleSwitch(m_particleJetStreams, "Switched Particle JetStreams ");
 }
 
+// A minimised window has no pixels; it keeps its targets until it is back.
+void onWindowResized(int width, int height) {
+  if (width > 0 && height > 0) Game::instance()->resizeWindow(width, height);
+}
+
 void onKey(int pressed, int action) {
   if (action != key::Press) return;
   Game* game = Game::instance();
@@ -419,7 +457,10 @@ void onKey(int pressed, int action) {
     case key::F11: renderer->toggleBloom(); break;
     case key::F12: renderer->toggleLensFlares(); break;
     case key::Pause: game->togglePause(); break;
-    case 'B': game->getShaderManager()->reloadAll(); break;
+    case 'B':
+      game->getShaderManager()->reloadAll();
+      if (Hud* hud = game->getHud()) hud->showMessage("Reloaded all Shaders.");
+      break;
     case 'N': game->toggleParticleJetStreams(); break;
     case 'V': renderer->toggleVSync(); break;
     default: break;

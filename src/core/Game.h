@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/Command.h"
+#include "render/DrawContext.h"
 
 #include <list>
 #include <map>
@@ -37,6 +38,9 @@ class Game {
  public:
   // The single game, made on the first call.
   static Game* instance();
+  // Whether the game has been made; code that must run without a match
+  // (meshes, effects, programs) can be checked against it.
+  static bool exists() { return s_instance != nullptr; }
 
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
@@ -55,7 +59,10 @@ class Game {
   void update(float dt, const FrameCommands& commands = FrameCommands{});
   // One camera's pass over the scene.
   void drawScene(Camera* camera);
-  void drawSky(Camera* camera);
+  void drawSky(Camera* camera, DrawContext& context);
+  // The window's new size in pixels, for the renderer's targets, the two
+  // views and the Hud.
+  void resizeWindow(int width, int height);
 
   // Shots and wrecks enter the match here and are deleted by the update
   // that follows their expiry.
@@ -111,6 +118,9 @@ class Game {
   const std::set<Light*>& getLights() const { return m_lights; }
 
   bool isUnbufferedGeometry() const { return m_unbufferedGeometry; }
+  // How one view of the camera is drawn this frame: its view-projection, the
+  // drawing switches and the frame's triangle counter.
+  DrawContext viewContext(const Camera* camera);
   bool isEnvironmentMapping() const { return m_environmentMapping; }
   bool isPaused() const { return m_paused; }
   bool isBulletDebugDrawing() const { return m_bulletDebugDrawing; }
@@ -119,12 +129,14 @@ class Game {
   bool isMipMapping() const { return m_mipMapping; }
   bool isLinearFiltering() const { return m_linearFiltering; }
   bool isParticleJetStreams() const { return m_particleJetStreams; }
-  void addTriangles(int count) { m_triangleCount += static_cast<unsigned int>(count); }
   unsigned int getTriangleCount() const { return m_triangleCount; }
 
  private:
   Game();
 
+  static Game* s_instance;
+
+  void fitViewsToWindow();
   void createPhysicsWorld();
   OffGasBeam* createShipBeam(Ship* ship, float x);
   void drawUnshownFrame();
@@ -191,3 +203,5 @@ void toggleSwitch(bool& flag, const std::string& prefix);
 
 // The key callback of the runtime switches.
 void onKey(int key, int action);
+// The window-size callback.
+void onWindowResized(int width, int height);

@@ -1,5 +1,6 @@
 #include "core/PowerUpManager.h"
 
+#include "maths/Random.h"
 #include "scene/PowerUp.h"
 
 #include <cstdlib>

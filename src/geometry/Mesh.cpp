@@ -1,11 +1,9 @@
 #include "geometry/Mesh.h"
 
-#include "core/Game.h"
 #include "geometry/ModelArrays.h"
 #include "io/DataFile.h"
 #include "io/DataIOSystem.h"
 #include "render/Shader.h"
-#include "render/ShaderManager.h"
 
 #include <BulletCollision/Gimpact/btGImpactShape.h>
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
@@ -144,9 +142,13 @@ void Mesh::computeBounds(const ParticleVertex* vertices, int count) {
   boundsRadius = glm::length(half);
 }
 
-bool Mesh::drawsFromClientMemory() const { return hasClientArrays && Game::instance()->isUnbufferedGeometry(); }
+bool Mesh::drawsFromClientMemory(const DrawContext& context) const {
+  return hasClientArrays && context.unbufferedGeometry;
+}
 
-void Mesh::bindVertexArray() const { glBindVertexArray(drawsFromClientMemory() ? 0 : vertexArray); }
+void Mesh::bindVertexArray(const DrawContext& context) const {
+  glBindVertexArray(drawsFromClientMemory(context) ? 0 : vertexArray);
+}
 
 void Mesh::setTextureFilter(int mode) const {
   const bool known = mode >= 0 && mode < static_cast<int>(std::size(kMinificationFilters));
@@ -157,22 +159,22 @@ void Mesh::setTextureFilter(int mode) const {
   glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void Mesh::draw(const glm::mat4& model, const glm::mat4& viewProjection) {
-  Shader* program = Game::instance()->getShaderManager()->current();
+void Mesh::draw(const glm::mat4& model, const DrawContext& context) {
+  Shader* program = context.program;
   if (!program) return;
-  program->setMatrices(model, viewProjection);
+  program->setMatrices(model, context.viewProjection);
   program->bindCubeMap(cubeMap);
   program->bindColorMaps(textures);
 
   const void* indexPointer = nullptr;
-  if (drawsFromClientMemory()) {
+  if (drawsFromClientMemory(context)) {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     setParticleVertexLayoutAt(clientVertices.get());
     indexPointer = clientIndices.get();
   }
   program->enableAttribArrays();
-  if (primitiveMode == GL_TRIANGLES) Game::instance()->addTriangles(primitiveCount);
+  if (primitiveMode == GL_TRIANGLES) context.addTriangles(primitiveCount);
   if (primitiveMode != GL_POINTS)
     glDrawElements(primitiveMode, verticesPerPrimitive * primitiveCount, GL_UNSIGNED_SHORT, indexPointer);
   else

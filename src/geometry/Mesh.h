@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/DrawContext.h"
 #include "render/Vertex.h"
 
 #include <GL/glew.h>
@@ -22,8 +23,8 @@ using BufferingMeshGenerator = void (*)(GLuint* vertexArray, int* primitiveCount
 
 // One drawable piece of geometry on the graphics card: vertex and 16-bit
 // index buffers, the textures and cube map that go with it, bounds for
-// culling and, for models, a collision shape. It draws with whatever
-// program is current.
+// culling and, for models, a collision shape. It draws with the program and
+// switches of the draw context it is given.
 class Mesh {
  public:
   explicit Mesh(int primitiveMode);
@@ -31,8 +32,8 @@ class Mesh {
   Mesh(const Mesh&) = delete;
   Mesh& operator=(const Mesh&) = delete;
 
-  // Draws with the current program.
-  virtual void draw(const glm::mat4& model, const glm::mat4& viewProjection);
+  // Draws with the context's program and counts its triangles there.
+  virtual void draw(const glm::mat4& model, const DrawContext& context);
 
   // Uploads the arrays and keeps them as the client-side copy.
   void createBuffers(ParticleVertex* vertices, int vertexBytes, uint16_t* indices, int indexBytes, int primitiveCount,
@@ -47,8 +48,9 @@ class Mesh {
   // Points the vertex array at another buffer of the same layout, where a
   // particle simulation left its newest records.
   void drawFrom(GLuint buffer);
-  // Binds the vertex array, or none when drawing from client memory.
-  void bindVertexArray() const;
+  // Binds the vertex array, or none when the context draws from client
+  // memory.
+  void bindVertexArray(const DrawContext& context) const;
   // Minification filter of the textures: 0 nearest ... 5 linear-mipmap-linear.
   void setTextureFilter(int mode) const;
   void addTexture(GLuint texture) { textures.insert(texture); }
@@ -71,7 +73,7 @@ class Mesh {
   const uint16_t* getClientIndices() const { return clientIndices.get(); }
 
  private:
-  bool drawsFromClientMemory() const;
+  bool drawsFromClientMemory(const DrawContext& context) const;
 
   int primitiveMode;
   GLuint vertexArray = 0;

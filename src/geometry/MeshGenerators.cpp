@@ -1,7 +1,7 @@
 #include "geometry/MeshGenerators.h"
 
+#include "maths/Random.h"
 #include "render/Shader.h"
-#include "scene/Object.h"
 
 #include <array>
 

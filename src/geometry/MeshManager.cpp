@@ -4,7 +4,9 @@
 #include "geometry/MeshGenerators.h"
 #include "render/TextureManager.h"
 
+#include <array>
 #include <iostream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -27,6 +29,63 @@ const Environment kEnvironments[] = {
       "my_sky_1024_back6"},
      {-11.0f, -10.0f, 430.0f}},
 };
+
+// How a mesh is made: from a model file under models/ or from a generator,
+// with up to three textures under textures/, and whether it reflects the
+// current environment.
+struct MeshRecipe {
+  GLenum primitiveMode;
+  const char* model;
+  MeshGenerator generator;
+  BufferingMeshGenerator bufferingGenerator;
+  std::array<const char*, 3> textures;
+  bool reflects;
+};
+
+// Indexed by mesh id; the entry of MeshId::None is never built.
+const MeshRecipe kRecipes[] = {
+    // Ship
+    {GL_TRIANGLES, "franklin2.obj", nullptr, nullptr, {"ship_camo.tga"}, true},
+    // ArenaGrid
+    {GL_LINES, nullptr, meshgen::arenaGrid, nullptr, {}, false},
+    // Station
+    {GL_TRIANGLES, "stacia.obj", nullptr, nullptr, {"stacia1.tga"}, true},
+    // StationCollision
+    {GL_TRIANGLES, "stacia_collision.obj", nullptr, nullptr, {}, false},
+    // None
+    {GL_TRIANGLES, nullptr, nullptr, nullptr, {}, false},
+    // SkyboxCube
+    {GL_TRIANGLES, nullptr, meshgen::skyboxCube, nullptr, {}, true},
+    // Projectile
+    {GL_TRIANGLES, "bullet.obj", nullptr, nullptr, {}, false},
+    // Rocket
+    {GL_TRIANGLES, "sphere2.obj", nullptr, nullptr, {}, false},
+    // DustField
+    {GL_POINTS, nullptr, meshgen::dustField, nullptr, {"dust_02.tga"}, false},
+    // LensFlare
+    {GL_POINTS,
+     nullptr,
+     nullptr,
+     meshgen::lensFlareStrip,
+     {"lensflare/flare0_0.tga", "lensflare/flare1_1.tga", "lensflare/flare2_2.tga"},
+     false},
+    // DecorationSphere
+    {GL_TRIANGLES, "sphere.obj", nullptr, nullptr, {"stacia1.tga"}, true},
+    // Sun
+    {GL_TRIANGLES, "lowPolySphere.obj", nullptr, nullptr, {}, false},
+    // Arrow
+    {GL_TRIANGLES, "arrowY.obj", nullptr, nullptr, {}, false},
+    // ScreenQuad
+    {GL_TRIANGLES, nullptr, meshgen::screenQuad, nullptr, {}, false},
+    // Cube
+    {GL_TRIANGLES, "cube.dae", nullptr, nullptr, {"stacia1.tga"}, true},
+    // Particles
+    {GL_POINTS, nullptr, meshgen::particleSeed, nullptr, {"fire_01.tga"}, false},
+    // PowerUp
+    {GL_TRIANGLES, "PowerUp2.dae", nullptr, nullptr, {}, false},
+};
+
+static_assert(std::size(kRecipes) == static_cast<std::size_t>(MeshId::PowerUp) + 1, "a recipe for every mesh id");
 
 std::string skyFace(const std::string& name) { return kTextures + "skybox/" + name + ".tga"; }
 
@@ -51,112 +110,39 @@ MeshManager::MeshManager() {
   }
   currentEnvironment = environments.begin();
   // Shots are fired mid-match; their models must not load then.
-  loadMesh(meshid::Projectile);
-  loadMesh(meshid::Rocket);
+  loadMesh(MeshId::Projectile);
+  loadMesh(MeshId::Rocket);
 }
 
-Mesh* MeshManager::loadMesh(int id) {
-  if (id < 0 || id > meshid::PowerUp) {
+Mesh* MeshManager::loadMesh(MeshId id) {
+  if (static_cast<std::size_t>(id) >= std::size(kRecipes)) {
     std::cerr << "MeshManager::loadMesh: Trying to load an unknown mesh!" << std::endl;
     return nullptr;
   }
-  if (id == meshid::None) return nullptr;
+  if (id == MeshId::None) return nullptr;
   const auto cached = meshes.find(id);
   if (cached != meshes.end()) return cached->second;
 
   Mesh* mesh = buildMesh(id);
-  if (id == meshid::Particles)
+  if (id == MeshId::Particles)
     particleMeshes.push_back(mesh);
   else
     meshes[id] = mesh;
   return mesh;
 }
 
-Mesh* MeshManager::buildMesh(int id) const {
-  const GLuint cubeMap = currentEnvironment->first;
-  Mesh* mesh = nullptr;
-  bool reflects = false;
-  switch (id) {
-    case meshid::Ship:
-      mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromFile(kModels + "franklin2.obj");
-      addTexture(mesh, "ship_camo.tga");
-      reflects = true;
-      break;
-    case meshid::ArenaGrid:
-      mesh = new Mesh(GL_LINES);
-      mesh->loadFromGenerator(meshgen::arenaGrid);
-      break;
-    case meshid::Station:
-      mesh = new Mesh(GL_TRIANGLES);
-      addTexture(mesh, "stacia1.tga");
-      mesh->loadFromFile(kModels + "stacia.obj");
-      reflects = true;
-      break;
-    case meshid::StationCollision:
-      mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromFile(kModels + "stacia_collision.obj");
-      break;
-    case meshid::SkyboxCube:
-      mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromGenerator(meshgen::skyboxCube);
-      reflects = true;
-      break;
-    case meshid::Projectile:
-      mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromFile(kModels + "bullet.obj");
-      break;
-    case meshid::Rocket:
-      mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromFile(kModels + "sphere2.obj");
-      break;
-    case meshid::DustField:
-      mesh = new Mesh(GL_POINTS);
-      mesh->loadFromGenerator(meshgen::dustField);
-      addTexture(mesh, "dust_02.tga");
-      break;
-    case meshid::LensFlare:
-      mesh = new Mesh(GL_POINTS);
-      mesh->loadFromBufferingGenerator(meshgen::lensFlareStrip);
-      addTexture(mesh, "lensflare/flare0_0.tga");
-      addTexture(mesh, "lensflare/flare1_1.tga");
-      addTexture(mesh, "lensflare/flare2_2.tga");
-      break;
-    case meshid::DecorationSphere:
-      mesh = new Mesh(GL_TRIANGLES);
-      addTexture(mesh, "stacia1.tga");
-      mesh->loadFromFile(kModels + "sphere.obj");
-      reflects = true;
-      break;
-    case meshid::Sun:
-      mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromFile(kModels + "lowPolySphere.obj");
-      break;
-    case meshid::Arrow:
-      mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromFile(kModels + "arrowY.obj");
-      break;
-    case meshid::ScreenQuad:
-      mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromGenerator(meshgen::screenQuad);
-      break;
-    case meshid::Cube:
-      mesh = new Mesh(GL_TRIANGLES);
-      addTexture(mesh, "stacia1.tga");
-      mesh->loadFromFile(kModels + "cube.dae");
-      reflects = true;
-      break;
-    case meshid::Particles:
-      mesh = new Mesh(GL_POINTS);
-      mesh->loadFromGenerator(meshgen::particleSeed);
-      addTexture(mesh, "fire_01.tga");
-      break;
-    case meshid::PowerUp:
-      mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromFile(kModels + "PowerUp2.dae");
-      break;
-  }
-  if (reflects) mesh->setCubeMap(cubeMap);
+Mesh* MeshManager::buildMesh(MeshId id) const {
+  const MeshRecipe& recipe = kRecipes[static_cast<std::size_t>(id)];
+  auto* mesh = new Mesh(recipe.primitiveMode);
+  if (recipe.model)
+    mesh->loadFromFile(kModels + recipe.model);
+  else if (recipe.generator)
+    mesh->loadFromGenerator(recipe.generator);
+  else
+    mesh->loadFromBufferingGenerator(recipe.bufferingGenerator);
+  for (const char* texture : recipe.textures)
+    if (texture) addTexture(mesh, texture);
+  if (recipe.reflects) mesh->setCubeMap(currentEnvironment->first);
   return mesh;
 }
 

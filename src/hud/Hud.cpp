@@ -1,6 +1,5 @@
 #include "hud/Hud.h"
 
-#include "core/Game.h"
 #include "hud/DataResourceProvider.h"
 #include "physics/Ship.h"
 
@@ -225,7 +224,7 @@ void Hud::setShips(Ship* first, Ship* second) {
 }
 
 // A player's frags are the other ship's deaths. The triangle count is the
-// frame just drawn: the game resets it at the start of every draw.
+// frame just drawn, as the game counted it.
 void Hud::update(float dt) {
   if (ship1 && ship2) {
     health1Bar->setProgress(ship1->getHealth());
@@ -235,7 +234,7 @@ void Hud::update(float dt) {
     rocket1Spinner->setCurrentValue(ship1->getRockets());
     rocket2Spinner->setCurrentValue(ship2->getRockets());
   }
-  triangleSpinner->setText(std::to_string(Game::instance()->getTriangleCount()));
+  triangleSpinner->setText(std::to_string(triangleCount));
   messageAge += dt;
   if (messageAge > kMessageTimeout) messageWindow->hide();
 }

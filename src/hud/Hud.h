@@ -26,8 +26,11 @@ class Hud {
   Hud& operator=(const Hud&) = delete;
 
   void setShips(Ship* first, Ship* second);
-  // Refreshes the counters from the ships and ages the message.
+  // Refreshes the counters from the ships and the triangle count, and ages
+  // the message.
   void update(float dt);
+  // The triangles the game counted in the frame just drawn.
+  void setTriangleCount(unsigned count) { triangleCount = count; }
   // Draws the GUI over the finished frame.
   void render();
   void setFps(float fps);
@@ -69,6 +72,7 @@ class Hud {
   // What the GUI showed before this Hud, shown again when it goes.
   CEGUI::Window* previousRoot = nullptr;
   bool statsVisible = true;
+  unsigned triangleCount = 0;
   float messageAge = 0.0f;
   // The window in pixels, as the renderer last reported it.
   int displayWidth = 800;

@@ -25,7 +25,7 @@ btVector3 toBullet(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
 glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
-PhysicalObject::PhysicalObject(int meshId, const btRigidBody::btRigidBodyConstructionInfo& info, bool ownsShape)
+PhysicalObject::PhysicalObject(MeshId meshId, const btRigidBody::btRigidBodyConstructionInfo& info, bool ownsShape)
     : Object(meshId),
       ownedShape(ownsShape ? info.m_collisionShape : nullptr),
       motionState(static_cast<btDefaultMotionState*>(info.m_motionState)),
@@ -44,7 +44,7 @@ btRigidBody::btRigidBodyConstructionInfo bodyInfo(btCollisionShape* shape, float
 
 }  // namespace
 
-PhysicalObject::PhysicalObject(int meshId, btCollisionShape* shape, float mass, bool ownsShape)
+PhysicalObject::PhysicalObject(MeshId meshId, btCollisionShape* shape, float mass, bool ownsShape)
     : PhysicalObject(meshId, bodyInfo(shape, mass), ownsShape) {}
 
 PhysicalObject::~PhysicalObject() { Game::instance()->getDynamicsWorld()->removeRigidBody(rigidBody.get()); }

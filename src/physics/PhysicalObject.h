@@ -16,10 +16,10 @@ class PhysicalObject : public Object {
  public:
   // A body from prepared construction info; the object takes the motion
   // state named in it, and the shape too when ownsShape is set.
-  PhysicalObject(int meshId, const btRigidBody::btRigidBodyConstructionInfo& info, bool ownsShape);
+  PhysicalObject(MeshId meshId, const btRigidBody::btRigidBodyConstructionInfo& info, bool ownsShape);
   // A body at the origin with inertia from the shape; the object takes the
   // shape when ownsShape is set (shared shapes stay with their owner).
-  PhysicalObject(int meshId, btCollisionShape* shape, float mass, bool ownsShape);
+  PhysicalObject(MeshId meshId, btCollisionShape* shape, float mass, bool ownsShape);
   ~PhysicalObject() override;
 
   // Takes the body's transform as of the last simulation step.
@@ -27,6 +27,7 @@ class PhysicalObject : public Object {
   // Replaces the model matrix and moves the body and its motion state there
   // at once.
   void setModelMatrix(const glm::mat4& matrix) override;
+  bool hasRigidBody() const override { return true; }
 
   // Starts a shot: places it at start at rest, then gives it its velocity.
   // Its first update, hit test and drawing are then at start, and so is its

@@ -31,7 +31,7 @@ Projectile* createProjectile(const glm::mat4& shooter, Ship* owner) {
 }
 
 Projectile::Projectile(const btRigidBody::btRigidBodyConstructionInfo& info, Ship* owner)
-    : PhysicalObject(meshid::Projectile, info, true), owner(owner) {}
+    : PhysicalObject(MeshId::Projectile, info, true), owner(owner) {}
 
 void Projectile::update(float dt) {
   age += dt;

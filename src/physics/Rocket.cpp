@@ -26,7 +26,7 @@ Rocket* createRocket(Ship* owner, Ship* target) {
 }
 
 Rocket::Rocket(Ship* owner, Ship* target)
-    : SteerableObject(meshid::Rocket, new btBoxShape(btVector3(0.1f, 0.5f, 0.1f)), 10.0f, true),
+    : SteerableObject(MeshId::Rocket, new btBoxShape(btVector3(0.1f, 0.5f, 0.1f)), 10.0f, true),
       owner(owner),
       target(target) {
   setSpeedGain(0.5f);

@@ -42,7 +42,7 @@ void wrapAroundArena(Object& object, float halfSize) {
 }
 
 Ship::Ship(const std::string& name)
-    : SteerableObject(meshid::Ship, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true), name(name) {
+    : SteerableObject(MeshId::Ship, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true), name(name) {
   setCruiseSpeed(kNormalCruiseSpeed);
   setTurnDamping(0.3f);
   setSpeedGain(0.3f);
@@ -79,7 +79,7 @@ void Ship::hit(float force) {
 void Ship::die() {
   std::cout << "Ship " << name << " is dead now.." << std::endl;
   ++deaths;
-  Game::instance()->addDeadShip(new DeadShip(this));
+  Game::instance()->addDeadShip(new DeadShip(this, Game::instance()->getShaderManager()));
   Game::instance()->respawn(this);
 }
 

@@ -9,7 +9,7 @@
 #include <BulletCollision/Gimpact/btGImpactShape.h>
 
 SpaceStation::SpaceStation()
-    : PhysicalObject(meshid::Station, MeshManager::instance()->loadMesh(meshid::StationCollision)->getCollisionShape(),
+    : PhysicalObject(MeshId::Station, MeshManager::instance()->loadMesh(MeshId::StationCollision)->getCollisionShape(),
                      10.0f, false) {
   animatedParts[0].setPosition(-2.5f, 0.0f, 0.0f);
   animatedParts[1].setPosition(2.0f, 0.0f, 0.0f);
@@ -23,10 +23,10 @@ void SpaceStation::update(float dt) {
   animatedParts[1].update(-dt);
 }
 
-void SpaceStation::draw(const glm::mat4& viewProjection) {
-  Object::draw(viewProjection);
+void SpaceStation::draw(const DrawContext& context) {
+  Object::draw(context);
   for (AnimatedTestObject& part : animatedParts) {
-    part.activate();
-    part.draw(viewProjection, getModelMatrix());
+    part.activate(context);
+    part.draw(context, getModelMatrix());
   }
 }

@@ -11,7 +11,7 @@ class SpaceStation : public PhysicalObject {
  public:
   SpaceStation();
 
-  void draw(const glm::mat4& viewProjection) override;
+  void draw(const DrawContext& context) override;
   void update(float dt) override;
 
   const std::array<AnimatedTestObject, 2>& getAnimatedParts() const { return animatedParts; }

@@ -8,7 +8,7 @@ constexpr float kDegreesToRadians = 0.017453293f;
 
 }  // namespace
 
-SteerableObject::SteerableObject(int meshId, btCollisionShape* shape, float mass, bool ownsShape)
+SteerableObject::SteerableObject(MeshId meshId, btCollisionShape* shape, float mass, bool ownsShape)
     : PhysicalObject(meshId, shape, mass, ownsShape) {}
 
 void SteerableObject::setTargetVelocity(const glm::vec3& velocity) {

@@ -4,13 +4,11 @@
 #include "core/Profiler.h"
 #include "geometry/Mesh.h"
 #include "geometry/MeshManager.h"
-#include "hud/Hud.h"
 #include "input/Glfw2.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "scene/Camera.h"
 #include "scene/LensFlare.h"
-#include "scene/Limes.h"
 
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
@@ -61,11 +59,11 @@ void rememberWindowError(int, const char* description) { g_windowError = descrip
 
 }  // namespace
 
-Renderer::Renderer() = default;
+Renderer::Renderer(ShaderManager* shaders) : shaders(shaders) {}
 
 Renderer::~Renderer() = default;
 
-void Renderer::initWindow() {
+void Renderer::initWindow(void (*onResize)(int width, int height)) {
   glfwSetErrorCallback(rememberWindowError);
   if (!glfwInit()) failWindow();
   glewExperimental = GL_TRUE;
@@ -103,7 +101,7 @@ void Renderer::initWindow() {
   int pixelHeight = 0;
   glfw2::framebufferSize(pixelWidth, pixelHeight);
   resize(pixelWidth, pixelHeight);
-  glfw2::setFramebufferSizeCallback(onWindowResized);
+  glfw2::setFramebufferSizeCallback(onResize);
   viewSamples = samplesPerPixel(viewTargetFirst->getColour()->glName);
   std::cout << "Views use " << viewSamples << (viewSamples == 1 ? " sample" : " samples") << " per pixel" << std::endl;
 }
@@ -150,11 +148,6 @@ void Renderer::resize(int newWidth, int newHeight) {
   width = newWidth;
   height = newHeight;
   const int half = width / 2;
-  Game* game = Game::instance();
-  if (Camera* camera = game->getCamera1()) camera->setViewport(0.0f, 0.0f, static_cast<float>(half), height);
-  if (Camera* camera = game->getCamera2())
-    camera->setViewport(static_cast<float>(half), 0.0f, static_cast<float>(half), height);
-  if (Hud* hud = game->getHud()) hud->setDisplaySize(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
   std::cout << "resized: " << width << "/" << height << std::endl;
 
   // A target needs a pixel each way to be drawn into, however narrow the
@@ -181,11 +174,10 @@ void Renderer::beginCamera(Camera* camera) {
   currentCamera = camera;
 }
 
-void Renderer::drawObject(Object* object) {
-  const glm::mat4 viewProjection = currentCamera->getViewProjection();
-  if (frustumCullingEnabled && !isInFrustum(object)) return;
-  object->activate();
-  object->draw(viewProjection);
+void Renderer::drawObject(Object* object, const DrawContext& context) {
+  if (context.frustumCulling && !isInFrustum(object)) return;
+  object->activate(context);
+  object->draw(context);
 }
 
 bool Renderer::isInFrustum(const Object* object) const {
@@ -201,40 +193,40 @@ bool Renderer::isInFrustum(const Object* object) const {
   return true;
 }
 
-void Renderer::createLensFlare() {
+void Renderer::createLensFlare(Object* sun) {
   lensFlare = std::make_unique<LensFlare>(1.0f, 1.0f, 1.0f, 0.5f);
-  lensFlare->setTarget(Game::instance()->getSun());
+  lensFlare->setTarget(sun);
 }
 
-void Renderer::postProcess() {
+void Renderer::postProcess(const DrawContext& context, Object* arenaGrid) {
   const char* view = viewPhase(currentCamera->isFirstView());
   ProfiledPhase query(view, "sunQuery");
-  const bool visible = queryLightVisibility();
+  const bool visible = queryLightVisibility(context);
   query.end();
   if (visible) {
     const ProfiledPhase phase(view, "flareSprites");
-    drawFlareSprites();
+    drawFlareSprites(context);
   }
   if (bloomEnabled) {
     const ProfiledPhase phase(view, "bloom");
-    applyBloom();
+    applyBloom(context, arenaGrid);
   } else if (visible) {
     const ProfiledPhase phase(view, "flareScreenPass");
-    applyFlareScreenPass();
+    applyFlareScreenPass(context);
   }
 }
 
-bool Renderer::queryLightVisibility() {
-  const glm::mat4 viewProjection = currentCamera->getViewProjection();
-  Game::instance()->getShaderManager()->get(program::PixelQuery);
+bool Renderer::queryLightVisibility(const DrawContext& context) {
+  DrawContext sunContext = context;
+  sunContext.program = shaders->use(ProgramId::PixelQuery);
   GLuint query = 0;
   glGenQueries(1, &query);
   glDepthMask(GL_FALSE);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glBeginQuery(GL_SAMPLES_PASSED, query);
   Object* sun = lensFlare->getTarget();
-  sun->activate();
-  sun->draw(viewProjection);
+  sun->activate(sunContext);
+  sun->draw(sunContext);
   glEndQuery(GL_SAMPLES_PASSED);
   GLuint samples = 0;
   glGetQueryObjectuiv(query, GL_QUERY_RESULT, &samples);
@@ -253,66 +245,69 @@ bool Renderer::queryLightVisibility() {
   return true;
 }
 
-void Renderer::drawFlareSprites() {
+void Renderer::drawFlareSprites(const DrawContext& context) {
   if (!lensFlaresEnabled) return;
-  Shader* program = Game::instance()->getShaderManager()->get(program::LensFlare);
+  DrawContext flareContext = context;
+  flareContext.program = shaders->use(ProgramId::LensFlare);
   const glm::vec4 colour = lensFlare->getColor();
-  program->setFlareColor(colour.r, colour.g, colour.b, colour.a * lightVisibility);
+  flareContext.program->setFlareColor(colour.r, colour.g, colour.b, colour.a * lightVisibility);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE);
   glDisable(GL_DEPTH_TEST);
-  drawObject(lensFlare.get());
+  drawObject(lensFlare.get(), flareContext);
   glEnable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
 }
 
-void Renderer::drawScreenQuad() {
+void Renderer::drawScreenQuad(const DrawContext& context, Shader* program) {
+  DrawContext screenContext = context;
+  screenContext.program = program;
   // The orthographic projection of the -1..1 cube.
-  const glm::mat4 screen = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
-  Mesh* quad = MeshManager::instance()->loadMesh(meshid::ScreenQuad);
-  quad->bindVertexArray();
+  screenContext.viewProjection = glm::scale(glm::mat4(1.0f), glm::vec3(1.0f, 1.0f, -1.0f));
+  Mesh* quad = MeshManager::instance()->loadMesh(MeshId::ScreenQuad);
+  quad->bindVertexArray(screenContext);
   glDisable(GL_DEPTH_TEST);
-  quad->draw(glm::mat4(1.0f), screen);
+  quad->draw(glm::mat4(1.0f), screenContext);
 }
 
-void Renderer::applyBloom() {
-  ShaderManager* shaders = Game::instance()->getShaderManager();
+void Renderer::applyBloom(const DrawContext& context, Object* arenaGrid) {
   Framebuffer* view = getViewTarget(currentCamera->isFirstView());
   view->blitTo(*resolveTarget);
   resolveTarget->blitTo(*bloomSourceTarget);
   bloomSourceTarget->bind(currentCamera, nullptr);
-  shaders->get(program::Basic);
-  drawObject(Game::instance()->getLimes());
+  DrawContext gridContext = context;
+  gridContext.program = shaders->use(ProgramId::Basic);
+  drawObject(arenaGrid, gridContext);
 
-  Shader* bloom = shaders->get(program::PostProcessBloom);
+  Shader* bloom = shaders->use(ProgramId::PostProcessBloom);
   bloom->bindColorMapRect(bloomSourceTexture->glName);
   bloom->setShaderModeSwitch(kBloomBrightPass);
   bloomResultTarget->bind(currentCamera, bloom);
-  drawScreenQuad();
+  drawScreenQuad(context, bloom);
   bloomResultTarget->blitTo(*bloomSourceTarget);
   bloomResultTarget->bind(nullptr, nullptr);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   bloom->setShaderModeSwitch(kBloomSecondPass);
-  drawScreenQuad();
+  drawScreenQuad(context, bloom);
 
   bloom->bindColorMap(bloomResultTexture->glName);
   glGenerateMipmap(GL_TEXTURE_2D);
-  finishView(kBloomComposite);
+  finishView(context, kBloomComposite);
 }
 
-void Renderer::applyFlareScreenPass() {
+void Renderer::applyFlareScreenPass(const DrawContext& context) {
   getViewTarget(currentCamera->isFirstView())->blitTo(*resolveTarget);
-  finishView(kFlareScreenPass);
+  finishView(context, kFlareScreenPass);
 }
 
-void Renderer::finishView(int mode) {
-  Shader* bloom = Game::instance()->getShaderManager()->get(program::PostProcessBloom);
+void Renderer::finishView(const DrawContext& context, int mode) {
+  Shader* bloom = shaders->use(ProgramId::PostProcessBloom);
   getViewTarget(currentCamera->isFirstView())->bind(currentCamera, bloom);
   bloom->setShaderModeSwitch(mode);
   // No sun in sight leaves flareIntensity at 0: no dazzle.
-  bloom->setTime(flareIntensity);
+  bloom->setFlareIntensity(flareIntensity);
   bloom->bindColorMapRect(resolveTexture->glName);
-  drawScreenQuad();
+  drawScreenQuad(context, bloom);
   glEnable(GL_DEPTH_TEST);
 }
 
@@ -340,9 +335,4 @@ void Renderer::toggleVSync() {
 float sunVisibility(unsigned samples, int samplesPerPixel) {
   const float fullySeen = kFullySeenSunSamples * static_cast<float>(samplesPerPixel) / kViewSamples;
   return std::min(static_cast<float>(samples) / fullySeen, 1.0f);
-}
-
-// A minimised window has no pixels; it keeps its targets until it is back.
-void onWindowResized(int width, int height) {
-  if (width > 0 && height > 0) Game::instance()->getRenderer()->resize(width, height);
 }

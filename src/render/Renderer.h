@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/DrawContext.h"
 #include "render/Framebuffer.h"
 
 #include <memory>
@@ -7,46 +8,49 @@
 class Camera;
 class LensFlare;
 class Object;
+class ShaderManager;
 
 // Owns the game's window and GL context and turns the two cameras' views
 // into the split-screen frame: each view is drawn into a multisampled
 // target of half the window's width, then both are copied into the window.
 class Renderer {
  public:
-  Renderer();
+  // Draws with the programs of the given table.
+  explicit Renderer(ShaderManager* shaders);
   virtual ~Renderer();
   Renderer(const Renderer&) = delete;
   Renderer& operator=(const Renderer&) = delete;
 
   // Opens the 800 x 600 window with its GL context, sets the start state and
-  // sizes everything in the window's pixels; ends the process with exit
-  // code 1 when that is impossible.
-  void initWindow();
+  // sizes everything in the window's pixels, then hands the window's size
+  // to onResize, now and whenever it changes (none: nobody is told); ends
+  // the process with exit code 1 when that is impossible.
+  void initWindow(void (*onResize)(int width, int height));
   void initScene();
 
-  // Takes a new window size in pixels and hands it on to everything sized
-  // by it; ends the process with exit code 1 when a target cannot take it.
+  // Takes a new window size in pixels and sizes the targets by it; ends the
+  // process with exit code 1 when a target cannot take it.
   void resize(int width, int height);
 
   // Binds and clears the camera's view target; the camera becomes current.
   void beginCamera(Camera* camera);
-  // Draws the object with the current program unless culling rules it out.
-  void drawObject(Object* object);
+  // Draws the object with the context's program unless culling rules it out.
+  void drawObject(Object* object, const DrawContext& context);
   // Whether the object's bounding sphere reaches into the current camera's
   // frustum; objects without bounds always do.
   bool isInFrustum(const Object* object) const;
   // Finishes the current view's image: sun visibility, flare sprites,
-  // bloom and the flare's screen pass.
-  void postProcess();
+  // bloom and the flare's screen pass. The arena grid glows in the bloom.
+  void postProcess(const DrawContext& context, Object* arenaGrid);
   // The flare that follows the sun.
-  void createLensFlare();
+  void createLensFlare(Object* sun);
   // Measures how much of the sun the current view sees; true when any of it.
-  bool queryLightVisibility();
-  void drawFlareSprites();
+  bool queryLightVisibility(const DrawContext& context);
+  void drawFlareSprites(const DrawContext& context);
   // The glow of the bright parts, with the flare's dazzle in the same pass.
-  void applyBloom();
+  void applyBloom(const DrawContext& context, Object* arenaGrid);
   // The flare's dazzle alone, when the bloom is switched off.
-  void applyFlareScreenPass();
+  void applyFlareScreenPass(const DrawContext& context);
   // Copies both views into the two halves of the window.
   void present();
 
@@ -74,12 +78,14 @@ class Renderer {
   // Ends the game with a message naming the first target GL cannot draw into.
   void requireCompleteTargets() const;
   static int samplesPerPixel(GLuint renderbuffer);
-  // Draws the screen quad over the whole of the bound target.
-  void drawScreenQuad();
+  // Draws the screen quad over the whole of the bound target with the
+  // program.
+  void drawScreenQuad(const DrawContext& context, Shader* program);
   // Redraws the current view from resolveTexture with the post-process
   // program in the given mode: the last full-view pass of the view.
-  void finishView(int mode);
+  void finishView(const DrawContext& context, int mode);
 
+  ShaderManager* shaders;
   float bloomScale = 0.25f;
   Camera* currentCamera = nullptr;
   std::unique_ptr<Framebuffer> viewTargetFirst;
@@ -108,6 +114,3 @@ class Renderer {
 // as many more or fewer as the views have more or fewer samples, so that
 // the flare is as strong on every driver.
 float sunVisibility(unsigned samples, int samplesPerPixel);
-
-// The window-size callback.
-void onWindowResized(int width, int height);

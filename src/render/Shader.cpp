@@ -1,9 +1,9 @@
 #include "render/Shader.h"
 
 #include "io/DataFile.h"
+#include "maths/Random.h"
 #include "render/Vertex.h"
 #include "scene/Light.h"
-#include "scene/Object.h"
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -254,9 +254,8 @@ void Shader::setLights(const std::set<Light*>& lights) {
 }
 
 // The viewer's position, for specular highlights and reflections.
-void Shader::setCameraPosition(const Object* object) {
+void Shader::setCameraPosition(const glm::vec3& position) {
   if (cameraPositionLocation == -1) return;
-  const glm::vec3 position = object->getPosition();
   glUniform3f(cameraPositionLocation, position.x, position.y, position.z);
 }
 
@@ -282,6 +281,12 @@ void Shader::setShaderModeSwitch(int mode) {
 // Seconds of the step, or the flare intensity for the screen pass.
 void Shader::setTime(float time) {
   if ((uniformMask & uniform::Time) && timeLocation != -1) glUniform1f(timeLocation, time);
+}
+
+// The post-process program has no clock; its "time" uniform carries the
+// flare's intensity.
+void Shader::setFlareIntensity(float intensity) {
+  if ((uniformMask & uniform::Time) && timeLocation != -1) glUniform1f(timeLocation, intensity);
 }
 
 // Tint of the whole flare.

@@ -9,7 +9,6 @@
 #include <string>
 
 class Light;
-class Object;
 
 // Attribute mask bits: which standard vertex attributes a program reads.
 namespace attribute {
@@ -65,11 +64,13 @@ class Shader {
   void setMatrices(const glm::mat4& model, const glm::mat4& viewProjection);
   // Up to four lights, in the set's order.
   void setLights(const std::set<Light*>& lights);
-  void setCameraPosition(const Object* object);
+  void setCameraPosition(const glm::vec3& position);
   void setShipVectors(const glm::vec3& position, const glm::vec3& flightVector);
   void setFramebufferSize(int width, int height);
   void setShaderModeSwitch(int mode);
   void setTime(float time);
+  // How strongly the sun dazzles the view, for the post-process program.
+  void setFlareIntensity(float intensity);
   void setFlareColor(float r, float g, float b, float a);
   void bindCubeMap(GLuint texture);
   void bindColorMap(GLuint texture);

@@ -1,7 +1,5 @@
 #include "render/ShaderManager.h"
 
-#include "core/Game.h"
-#include "hud/Hud.h"
 #include "render/Shader.h"
 
 #include <array>
@@ -42,15 +40,15 @@ ShaderManager::ShaderManager() = default;
 
 ShaderManager::~ShaderManager() = default;
 
-// Builds the program on its first request; every request makes it current.
-Shader* ShaderManager::get(int id) {
+Shader* ShaderManager::get(ProgramId id) {
   auto found = programs.find(id);
   if (found == programs.end()) {
-    if (id < 0 || id >= static_cast<int>(kPrograms.size())) {
-      std::cerr << "ShaderManager::get: no shader program with id " << id << std::endl;
+    const auto index = static_cast<std::size_t>(id);
+    if (index >= kPrograms.size()) {
+      std::cerr << "ShaderManager::get: no shader program with id " << index << std::endl;
       std::exit(1);
     }
-    const ProgramEntry& entry = kPrograms[static_cast<std::size_t>(id)];
+    const ProgramEntry& entry = kPrograms[index];
     auto shader = std::make_unique<Shader>(entry.name);
     shader->setAttributeMask(entry.attributes);
     shader->setUniformMask(entry.uniforms);
@@ -58,7 +56,11 @@ Shader* ShaderManager::get(int id) {
     shader->build();
     found = programs.emplace(id, std::move(shader)).first;
   }
-  currentProgram = found->second.get();
+  return found->second.get();
+}
+
+Shader* ShaderManager::use(ProgramId id) {
+  currentProgram = get(id);
   currentProgram->use();
   return currentProgram;
 }
@@ -66,16 +68,16 @@ Shader* ShaderManager::get(int id) {
 // Some programs are first drawn with late in a match (the flare when the sun
 // comes into view, the plain textured one when environment mapping is
 // switched off); building them all at the start makes a broken file end the
-// game before play rather than in the middle of it.
+// game before play rather than in the middle of it. Each is used once, as
+// its first draw would: the random numbers that use uploads come from the
+// game's one generator, whose order of draws places the ships.
 void ShaderManager::buildAll() {
-  for (int id = 0; id < static_cast<int>(kPrograms.size()); ++id) get(id);
+  for (std::size_t id = 0; id < kPrograms.size(); ++id) use(static_cast<ProgramId>(id));
 }
 
-// Programs are rebuilt from their files when next requested; the message box
-// confirms the reload.
+// Programs are rebuilt from their files when next requested.
 void ShaderManager::reloadAll() {
   for (auto& entry : programs) entry.second->destroy();
   programs.clear();
   currentProgram = nullptr;
-  if (Hud* hud = Game::instance()->getHud()) hud->showMessage("Reloaded all Shaders.");
 }

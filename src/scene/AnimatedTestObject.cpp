@@ -9,26 +9,26 @@ constexpr float kSpinDegreesPerSecond = 80.0f;
 }  // namespace
 
 AnimatedTestObject::AnimatedTestObject()
-    : Object(kNoMesh),
-      spheres{Object(meshid::DecorationSphere), Object(meshid::DecorationSphere), Object(meshid::DecorationSphere),
-              Object(meshid::DecorationSphere)} {
+    : Object(MeshId::None),
+      spheres{Object(MeshId::DecorationSphere), Object(MeshId::DecorationSphere), Object(MeshId::DecorationSphere),
+              Object(MeshId::DecorationSphere)} {
   spheres[0].setPosition(0.0f, -1.25f, 0.0f);
   spheres[1].setPosition(0.0f, 1.25f, 0.0f);
   spheres[2].setPosition(0.0f, 0.0f, -1.25f);
   spheres[3].setPosition(0.0f, 0.0f, 1.25f);
 }
 
-void AnimatedTestObject::activate() {}
+void AnimatedTestObject::activate(const DrawContext&) {}
 
-void AnimatedTestObject::draw(const glm::mat4& viewProjection, const glm::mat4& parent) {
+void AnimatedTestObject::draw(const DrawContext& context, const glm::mat4& parent) {
   const glm::mat4 frame = parent * getModelMatrix();
   for (Object& sphere : spheres) {
-    sphere.activate();
-    sphere.draw(viewProjection, frame);
+    sphere.activate(context);
+    sphere.draw(context, frame);
   }
 }
 
-void AnimatedTestObject::draw(const glm::mat4& viewProjection) { draw(viewProjection, glm::mat4(1.0f)); }
+void AnimatedTestObject::draw(const DrawContext& context) { draw(context, glm::mat4(1.0f)); }
 
 void AnimatedTestObject::update(float dt) {
   const float angle = kSpinDegreesPerSecond * dt;

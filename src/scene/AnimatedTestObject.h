@@ -10,9 +10,9 @@ class AnimatedTestObject : public Object {
  public:
   AnimatedTestObject();
 
-  void activate() override;
-  void draw(const glm::mat4& viewProjection, const glm::mat4& parent) override;
-  void draw(const glm::mat4& viewProjection) override;
+  void activate(const DrawContext& context) override;
+  void draw(const DrawContext& context, const glm::mat4& parent) override;
+  void draw(const DrawContext& context) override;
   void update(float dt) override;
 
   const std::array<Object, 4>& getSpheres() const { return spheres; }

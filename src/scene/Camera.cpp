@@ -39,7 +39,7 @@ glm::mat4 perspective(float fovDegrees, float aspect, float nearPlane, float far
 }
 
 Camera::Camera(int playerNumber, bool firstView)
-    : Object(kNoMesh),
+    : Object(MeshId::None),
       playerNumber(playerNumber),
       firstView(firstView),
       projection(perspective(fieldOfView, 1.0f, nearPlane, farPlane)) {

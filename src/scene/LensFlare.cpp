@@ -25,7 +25,7 @@ glm::vec3 directionOf(const glm::vec3& v) {
 
 }  // namespace
 
-LensFlare::LensFlare(float r, float g, float b, float a) : Object(meshid::LensFlare), color(r, g, b, a) {}
+LensFlare::LensFlare(float r, float g, float b, float a) : Object(MeshId::LensFlare), color(r, g, b, a) {}
 
 // Turns the sprite row's local x axis onto the direction from the sun to
 // the point of the view axis at the sun's distance, scaled so that x = -1

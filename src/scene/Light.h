@@ -5,7 +5,7 @@
 // The scene's point light; it has no mesh and is never drawn.
 class Light : public Object {
  public:
-  Light() : Object(kNoMesh) {}
+  Light() : Object(MeshId::None) {}
 
   void setAmbient(float r, float g, float b) { ambient = {r, g, b}; }
   void setDiffuse(float r, float g, float b) { diffuse = {r, g, b}; }

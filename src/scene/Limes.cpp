@@ -4,7 +4,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-Limes::Limes() : Object(meshid::ArenaGrid) {
+Limes::Limes() : Object(MeshId::ArenaGrid) {
   const auto factor = static_cast<float>(scaleFactor);
   setModelMatrix(glm::scale(glm::mat4(1.0f), glm::vec3(factor)));
 }

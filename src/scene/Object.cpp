@@ -2,11 +2,9 @@
 
 #include "geometry/Mesh.h"
 #include "geometry/MeshManager.h"
-#include "physics/PhysicalObject.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include <cstdlib>
 #include <iostream>
 
 namespace {
@@ -20,37 +18,32 @@ glm::mat4 rotation(float degrees, const glm::vec3& axis) {
   return glm::rotate(glm::mat4(1.0f), degrees * kDegreesToRadians, axis);
 }
 
-float randomFloat(float min, float max) {
-  const float u = static_cast<float>(std::rand() % 32768 / 32767.0);
-  return min + u * (max - min);
-}
-
-Object::Object(int meshId) {
-  if (meshId != kNoMesh) mesh = MeshManager::instance()->loadMesh(meshId);
+Object::Object(MeshId meshId) {
+  if (meshId != MeshId::None) mesh = MeshManager::instance()->loadMesh(meshId);
 }
 
 Object::~Object() = default;
 
-void Object::activate() {
+void Object::activate(const DrawContext& context) {
   if (!mesh) {
     std::cerr
         << "Trying to activate an object without a mesh. this is weird, most probably a bug and I'm going to die.."
         << std::endl;
     return;
   }
-  mesh->bindVertexArray();
+  mesh->bindVertexArray(context);
 }
 
-void Object::draw(const glm::mat4& viewProjection, const glm::mat4& parent) {
+void Object::draw(const DrawContext& context, const glm::mat4& parent) {
   if (!mesh) {
     std::cerr << "Trying to draw an object without a mesh. this is weird, most probably a bug and I'm going to die.."
               << std::endl;
     return;
   }
-  mesh->draw(parent * modelMatrix, viewProjection);
+  mesh->draw(parent * modelMatrix, context);
 }
 
-void Object::draw(const glm::mat4& viewProjection) { draw(viewProjection, glm::mat4(1.0f)); }
+void Object::draw(const DrawContext& context) { draw(context, glm::mat4(1.0f)); }
 
 void Object::update(float) {}
 
@@ -71,7 +64,7 @@ void Object::setPosition(float x, float y, float z) {
 void Object::scale(float sx, float sy, float sz) {
   // The physics library keeps rigid transforms only; the scale lands in the
   // body's basis.
-  if (dynamic_cast<PhysicalObject*>(this))
+  if (hasRigidBody())
     std::cout << "Object::scale(): Warning, scaling an PhysicalObject, this is not supported by bullet, so weird "
                  "things might happen. "
               << std::endl;

@@ -1,29 +1,31 @@
 #pragma once
 
+#include "geometry/MeshId.h"
+#include "render/DrawContext.h"
+
 #include <glm/glm.hpp>
 
 class Mesh;
-
-// Mesh id of objects that have no mesh.
-constexpr int kNoMesh = 4;
 
 // Anything placed in the scene: a shared mesh and a model matrix, with the
 // transforms every scene object shares and a per-frame update hook.
 class Object {
  public:
-  explicit Object(int meshId);
+  explicit Object(MeshId meshId);
   virtual ~Object();
 
   // Binds the mesh's vertex array for the draw that follows.
-  virtual void activate();
-  // Draws the mesh under a parent transform with the current program.
-  virtual void draw(const glm::mat4& viewProjection, const glm::mat4& parent);
-  virtual void draw(const glm::mat4& viewProjection);
+  virtual void activate(const DrawContext& context);
+  // Draws the mesh under a parent transform with the context's program.
+  virtual void draw(const DrawContext& context, const glm::mat4& parent);
+  virtual void draw(const DrawContext& context);
   // Steps the object by dt seconds; nothing for a plain object.
   virtual void update(float dt);
   virtual void setModelMatrix(const glm::mat4& matrix);
   virtual glm::mat4 getModelMatrix() const;
   virtual glm::vec3 getPosition() const;
+  // Whether a rigid body moves the object, which keeps rigid transforms only.
+  virtual bool hasRigidBody() const { return false; }
 
   // Moves the object without turning or scaling it.
   void setPosition(float x, float y, float z);
@@ -46,7 +48,3 @@ class Object {
 
 // rotation(angle, axis) of the game's conventions, angle in degrees.
 glm::mat4 rotation(float degrees, const glm::vec3& axis);
-
-// min + u * (max - min) with u drawn from rand() over 0..32767; both ends
-// can come out.
-float randomFloat(float min, float max);

@@ -1,15 +1,10 @@
 #include "scene/OffGasBeam.h"
 
-#include "core/Game.h"
 #include "core/Profiler.h"
-#include "geometry/Mesh.h"
 #include "geometry/MeshManager.h"
 #include "physics/SteerableObject.h"
-#include "render/Shader.h"
-#include "render/ShaderManager.h"
 
-OffGasBeam::OffGasBeam()
-    : Object(meshid::Particles), buffers(mesh), particleCount(static_cast<unsigned>(mesh->getPrimitiveCount())) {}
+OffGasBeam::OffGasBeam(ShaderManager* shaders) : ParticleEffect(MeshId::Particles, shaders, ProgramId::OffGas, true) {}
 
 OffGasBeam::~OffGasBeam() { MeshManager::instance()->releaseParticleMesh(mesh); }
 
@@ -30,16 +25,9 @@ glm::vec3 OffGasBeam::getFlightVector() const {
   return forward * static_cast<const SteerableObject*>(owner)->getCurrentSpeed();
 }
 
-void OffGasBeam::activate() {
-  Object::activate();
-  setParticleDrawingMode();
-}
-
 void OffGasBeam::update(float dt) {
   if (!enabled) return;
   const ProfiledPhase phase("update.jets");
-  Shader* program = Game::instance()->getShaderManager()->get(program::OffGas);
-  program->setTime(dt);
-  program->setShipVectors(getEmitter(), getFlightVector());
-  particleCount = buffers.step(program, particleCount, true);
+  const ParticleEmitter emitter{getEmitter(), getFlightVector()};
+  stepParticles(dt, &emitter);
 }

@@ -1,9 +1,7 @@
 #include "scene/ParticleBuffers.h"
 
-#include "core/Game.h"
 #include "geometry/Mesh.h"
 #include "render/Shader.h"
-#include "render/ShaderManager.h"
 
 #include <utility>
 
@@ -65,6 +63,4 @@ unsigned ParticleBuffers::step(Shader* program, unsigned count, bool countWritte
   return written;
 }
 
-void setParticleDrawingMode() {
-  if (Shader* program = Game::instance()->getShaderManager()->current()) program->setShaderModeSwitch(kDrawingMode);
-}
+void setParticleDrawingMode(Shader& program) { program.setShaderModeSwitch(kDrawingMode); }

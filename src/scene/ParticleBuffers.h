@@ -33,6 +33,6 @@ class ParticleBuffers {
   GLuint simulationArray = 0;
 };
 
-// The drawing mode of the particle programs, set on the current program
-// when a particle effect is activated for drawing.
-void setParticleDrawingMode();
+// The drawing mode of the particle programs, set on the program a particle
+// effect is drawn with.
+void setParticleDrawingMode(Shader& program);

@@ -2,4 +2,4 @@
 
 #include "geometry/MeshManager.h"
 
-Skybox::Skybox() : Object(meshid::SkyboxCube) {}
+Skybox::Skybox() : Object(MeshId::SkyboxCube) {}

@@ -8,3 +8,10 @@ class GlTest : public testing::Test {
  protected:
   static void SetUpTestSuite();
 };
+
+// A test that needs GL but no match: the same window, opened by a renderer
+// of the test's own, so that no Game is ever made.
+class MatchlessGlTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite();
+};

@@ -104,7 +104,7 @@ class DebugDrawerTest : public GlTest {
   void SetUp() override {
     while (glGetError() != GL_NO_ERROR) {
     }
-    Shader* shader = Game::instance()->getShaderManager()->get(program::Basic);
+    Shader* shader = Game::instance()->getShaderManager()->use(ProgramId::Basic);
     shader->setMatrices(glm::mat4(1.0f), glm::mat4(1.0f));
     shader->setLights({});
     canvas = std::make_unique<Canvas>();

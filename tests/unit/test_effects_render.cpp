@@ -142,12 +142,14 @@ class EffectBlending {
 };
 
 // Draws a particle effect with its program as a view of the given size does.
-void drawEffect(Object* effect, int programId, const glm::mat4& viewProjection, int width, int height) {
-  Shader* program = Game::instance()->getShaderManager()->get(programId);
-  program->setFramebufferSize(width, height);
+void drawEffect(Object* effect, ProgramId programId, const glm::mat4& viewProjection, int width, int height) {
+  DrawContext context;
+  context.program = Game::instance()->getShaderManager()->use(programId);
+  context.viewProjection = viewProjection;
+  context.program->setFramebufferSize(width, height);
   const EffectBlending blending;
-  effect->activate();
-  effect->draw(viewProjection);
+  effect->activate(context);
+  effect->draw(context);
 }
 
 // How many primitives a draw lets through clipping to the rasteriser.
@@ -200,9 +202,10 @@ TEST_F(DustDrawing, OnlyGrainsNearTheCameraReachTheRasteriser) {
   SpaceDust* dust = game->getSpaceDust();
 
   game->getRenderer()->beginCamera(camera);
-  Shader* program = game->getShaderManager()->get(program::SpaceDust);
-  program->setFramebufferSize(kViewWidth, kViewHeight);
-  const GLuint64 drawn = rasterisedPrimitives([&] { game->getRenderer()->drawObject(dust); });
+  DrawContext context = game->viewContext(camera);
+  context.program = game->getShaderManager()->use(ProgramId::SpaceDust);
+  context.program->setFramebufferSize(kViewWidth, kViewHeight);
+  const GLuint64 drawn = rasterisedPrimitives([&] { game->getRenderer()->drawObject(dust, context); });
 
   const std::vector<ParticleVertex> grains = dustRecords(dust);
   const glm::mat4 viewProjection = camera->getViewProjection();
@@ -247,7 +250,7 @@ class Grains {
   // along +y.
   Picture draw(int width, int height) const {
     Canvas canvas(width, height);
-    Shader* program = Game::instance()->getShaderManager()->get(program::SpaceDust);
+    Shader* program = Game::instance()->getShaderManager()->use(ProgramId::SpaceDust);
     program->setShaderModeSwitch(1);
     program->setFramebufferSize(width, height);
     program->setMatrices(glm::mat4(1.0f), looking(glm::vec3(0.0f), glm::vec3(0, 1, 0), width, height));
@@ -327,9 +330,9 @@ double fireLight(const Picture& picture, int x0, int x1) {
 class JetDrawing : public MatchTest {};
 
 TEST_F(JetDrawing, GlowsAndTrailsBehindTheEngine) {
-  SteerableObject owner(kNoMesh, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true);
+  SteerableObject owner(MeshId::None, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true);
   owner.setCruiseSpeed(7.0f);
-  OffGasBeam jet;
+  OffGasBeam jet(Game::instance()->getShaderManager());
   jet.setOwner(&owner, 0.0f, 0.0f, 0.0f);
   // One second of flight along +y at 12 frames a second; as in the match,
   // the jet steps before the ship moves on.
@@ -346,7 +349,7 @@ TEST_F(JetDrawing, GlowsAndTrailsBehindTheEngine) {
   const glm::vec3 engine = jet.getEmitter();
   const glm::mat4 viewProjection = looking(engine + glm::vec3(10, 0, 0), engine, kWidth, kHeight);
   Canvas canvas(kWidth, kHeight);
-  drawEffect(&jet, program::OffGas, viewProjection, kWidth, kHeight);
+  drawEffect(&jet, ProgramId::OffGas, viewProjection, kWidth, kHeight);
   const Picture picture = canvas.read();
 
   const int nozzle = static_cast<int>(projected(viewProjection, engine, kWidth, kHeight).x);
@@ -362,13 +365,13 @@ TEST_F(JetDrawing, GlowsAndTrailsBehindTheEngine) {
 
 TEST_F(JetDrawing, EmittersAloneReachNoRasteriser) {
   if (!GLEW_ARB_pipeline_statistics_query) GTEST_SKIP() << "no pipeline statistics on this GL";
-  OffGasBeam jet;
-  DeadShip wreck(Game::instance()->getShip1());
+  OffGasBeam jet(Game::instance()->getShaderManager());
+  DeadShip wreck(Game::instance()->getShip1(), Game::instance()->getShaderManager());
   const glm::mat4 viewProjection = looking(jet.getEmitter() - glm::vec3(0, 5, 0), jet.getEmitter(), 100, 100);
   Canvas canvas(100, 100);
   EXPECT_EQ(jet.getParticleCount(), 10u);
-  EXPECT_EQ(rasterisedPrimitives([&] { drawEffect(&jet, program::OffGas, viewProjection, 100, 100); }), 0u);
-  EXPECT_EQ(rasterisedPrimitives([&] { drawEffect(&wreck, program::Explosion, viewProjection, 100, 100); }), 0u);
+  EXPECT_EQ(rasterisedPrimitives([&] { drawEffect(&jet, ProgramId::OffGas, viewProjection, 100, 100); }), 0u);
+  EXPECT_EQ(rasterisedPrimitives([&] { drawEffect(&wreck, ProgramId::Explosion, viewProjection, 100, 100); }), 0u);
 }
 
 // ---------------------------------------------------------------------------
@@ -412,7 +415,7 @@ class WreckExplosion : public MatchTest {
   WreckExplosion() {
     Ship* ship = Game::instance()->getShip2();
     ship->setModelMatrix(facing(kWreckPosition, {0, 1, 0}));
-    wreck = std::make_unique<DeadShip>(ship);
+    wreck = std::make_unique<DeadShip>(ship, Game::instance()->getShaderManager());
   }
 
   // Steps the wreck on in tenths of a second until it is seconds old.
@@ -422,7 +425,7 @@ class WreckExplosion : public MatchTest {
 
   Picture look() const {
     Canvas canvas(kSize, kSize);
-    drawEffect(wreck.get(), program::Explosion, viewProjection, kSize, kSize);
+    drawEffect(wreck.get(), ProgramId::Explosion, viewProjection, kSize, kSize);
     return canvas.read();
   }
 
@@ -525,7 +528,7 @@ TEST_P(DistantEffect, ExplosionAtAHundredUnitsFlashesAndFills) {
   Ship* ship = game->getShip2();
   const glm::mat4 place = ship->getModelMatrix();
   ship->setModelMatrix(facing(ahead(100.0f), {1, 0, 0}));
-  auto* wreck = new DeadShip(ship);
+  auto* wreck = new DeadShip(ship, game->getShaderManager());
   ship->setModelMatrix(place);
   const Picture before = drawFirstView();
   game->addDeadShip(wreck);

@@ -227,9 +227,9 @@ class MeshCache : public GlTest {};
 
 TEST_F(MeshCache, SameMeshForRepeatedIdsButANewParticleMeshEachTime) {
   MeshManager* meshes = MeshManager::instance();
-  EXPECT_EQ(meshes->loadMesh(meshid::Ship), meshes->loadMesh(meshid::Ship));
-  Mesh* first = meshes->loadMesh(meshid::Particles);
-  Mesh* second = meshes->loadMesh(meshid::Particles);
+  EXPECT_EQ(meshes->loadMesh(MeshId::Ship), meshes->loadMesh(MeshId::Ship));
+  Mesh* first = meshes->loadMesh(MeshId::Particles);
+  Mesh* second = meshes->loadMesh(MeshId::Particles);
   EXPECT_NE(first, second);
   EXPECT_EQ(first->getTextures(), second->getTextures());
   EXPECT_EQ(first->getTextures().size(), 1u);
@@ -240,19 +240,19 @@ TEST_F(MeshCache, SameMeshForRepeatedIdsButANewParticleMeshEachTime) {
 TEST_F(MeshCache, UnknownIdsAreReportedAndNoMeshIdIsQuiet) {
   MeshManager* meshes = MeshManager::instance();
   testing::internal::CaptureStderr();
-  EXPECT_EQ(meshes->loadMesh(meshid::None), nullptr);
+  EXPECT_EQ(meshes->loadMesh(MeshId::None), nullptr);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
   for (int id : {17, -1}) {
     testing::internal::CaptureStderr();
-    EXPECT_EQ(meshes->loadMesh(id), nullptr);
+    EXPECT_EQ(meshes->loadMesh(static_cast<MeshId>(id)), nullptr);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "MeshManager::loadMesh: Trying to load an unknown mesh!\n");
   }
 }
 
 TEST_F(MeshCache, EnvironmentsCycleWithTheirLightPositions) {
   MeshManager* meshes = MeshManager::instance();
-  Mesh* shot = meshes->loadMesh(meshid::Projectile);
-  Mesh* particles = meshes->loadMesh(meshid::Particles);
+  Mesh* shot = meshes->loadMesh(MeshId::Projectile);
+  Mesh* particles = meshes->loadMesh(MeshId::Particles);
   const GLuint first = meshes->getCurrentCubeMap();
   const glm::vec3 sun(337.436f, -189.451f, 319.029f);
   EXPECT_EQ(meshes->getLightPosition(), sun);
@@ -270,7 +270,7 @@ TEST_F(MeshCache, EnvironmentsCycleWithTheirLightPositions) {
 }
 
 TEST_F(MeshCache, TextureFilterModesSetTheMinificationFilter) {
-  Mesh* station = MeshManager::instance()->loadMesh(meshid::Station);
+  Mesh* station = MeshManager::instance()->loadMesh(MeshId::Station);
   const GLuint texture = *station->getTextures().begin();
   const auto minFilter = [texture] {
     GLint filter = 0;
@@ -296,15 +296,21 @@ class Culling : public GlTest {};
 
 TEST_F(Culling, ShipBehindTheCameraIsSkippedUnlessCullingIsOff) {
   Renderer* renderer = Game::instance()->getRenderer();
-  Object anchor(kNoMesh);
+  Object anchor(MeshId::None);
   Camera camera(1, true);
   camera.setTarget(&anchor);
   camera.setViewport(0, 0, 400, 600);
   camera.updateFrustum();
   renderer->beginCamera(&camera);
-  Game::instance()->getShaderManager()->get(program::Basic);
+  Shader* program = Game::instance()->getShaderManager()->use(ProgramId::Basic);
+  // The context of a view drawn now, with the culling switch as it stands.
+  const auto viewContext = [&] {
+    DrawContext context = Game::instance()->viewContext(&camera);
+    context.program = program;
+    return context;
+  };
 
-  Object ship(meshid::Ship);
+  Object ship(MeshId::Ship);
   ship.setPosition(0.0f, -20.0f, 1.0f);
   EXPECT_FALSE(renderer->isInFrustum(&ship));
   ship.setPosition(0.0f, 20.0f, 1.0f);
@@ -312,14 +318,14 @@ TEST_F(Culling, ShipBehindTheCameraIsSkippedUnlessCullingIsOff) {
 
   ship.setPosition(0.0f, -20.0f, 1.0f);
   const unsigned before = Game::instance()->getTriangleCount();
-  renderer->drawObject(&ship);
+  renderer->drawObject(&ship, viewContext());
   EXPECT_EQ(Game::instance()->getTriangleCount(), before);
   renderer->toggleFrustumCulling();
-  renderer->drawObject(&ship);
+  renderer->drawObject(&ship, viewContext());
   EXPECT_EQ(Game::instance()->getTriangleCount(), before + static_cast<unsigned>(ship.getMesh()->getPrimitiveCount()));
   renderer->toggleFrustumCulling();
   // Objects without bounds are always drawn.
-  Object sky(meshid::SkyboxCube);
+  Object sky(MeshId::SkyboxCube);
   sky.setPosition(0.0f, -5000.0f, 0.0f);
   EXPECT_TRUE(renderer->isInFrustum(&sky));
 }

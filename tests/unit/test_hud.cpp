@@ -222,9 +222,10 @@ TEST_F(HudTest, SetFpsSetsTheSpinner) {
 }
 
 TEST_F(HudTest, UpdateShowsTheTrianglesOfTheLastFrame) {
-  Game::instance()->addTriangles(1234);
+  const unsigned triangles = 1234;
+  hud.setTriangleCount(triangles);
   hud.update(0.0f);
-  EXPECT_EQ(guiWindow("m_triangleSpinner")->getText(), std::to_string(Game::instance()->getTriangleCount()));
+  EXPECT_EQ(guiWindow("m_triangleSpinner")->getText(), std::to_string(triangles));
 }
 
 TEST_F(HudTest, DisplaySizeReachesTheGui) {

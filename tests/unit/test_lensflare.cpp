@@ -60,16 +60,16 @@ class LensFlareTest : public GlTest {
                        glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 7.0f, -1.0f)));
   }
 
-  Object rig{kNoMesh};
+  Object rig{MeshId::None};
   Camera camera{1, true};
-  Object sun{kNoMesh};
+  Object sun{MeshId::None};
   LensFlare flare{0.25f, 0.5f, 0.75f, 0.5f};
 };
 
 TEST_F(LensFlareTest, KeepsItsColourTargetAndSpriteMesh) {
   EXPECT_EQ(flare.getColor(), glm::vec4(0.25f, 0.5f, 0.75f, 0.5f));
   EXPECT_EQ(flare.getTarget(), &sun);
-  EXPECT_EQ(flare.getMesh(), MeshManager::instance()->loadMesh(meshid::LensFlare));
+  EXPECT_EQ(flare.getMesh(), MeshManager::instance()->loadMesh(MeshId::LensFlare));
   EXPECT_NE(flare.getMesh(), nullptr);
 }
 
@@ -113,7 +113,7 @@ TEST_F(LensFlareTest, SunOnTheViewAxisPutsEverySpriteOnTheSun) {
 }
 
 TEST_F(LensFlareTest, EveryViewGetsItsOwnPlacement) {
-  Object otherRig(kNoMesh);
+  Object otherRig(MeshId::None);
   Camera other(2, false);
   other.setTarget(&otherRig);
   otherRig.setModelMatrix(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 7.0f, -1.0f)));

@@ -4,6 +4,7 @@
 #include "physics/DeadShip.h"
 #include "physics/Ship.h"
 #include "physics/SteerableObject.h"
+#include "render/ShaderManager.h"
 #include "scene/OffGasBeam.h"
 #include "scene/SpaceDust.h"
 #include "support/MatchTest.h"
@@ -34,18 +35,18 @@ GLuint drawnBuffer(const Mesh* mesh) {
 class Jets : public MatchTest {};
 
 TEST_F(Jets, WithoutOwnerEmitAtTheOriginUpwards) {
-  OffGasBeam jet;
+  OffGasBeam jet(Game::instance()->getShaderManager());
   EXPECT_EQ(jet.getEmitter(), glm::vec3(0.0f));
   EXPECT_EQ(jet.getFlightVector(), glm::vec3(0.0f, 0.0f, 1.0f));
   EXPECT_EQ(jet.getParticleCount(), 10u);
 }
 
 TEST_F(Jets, FollowTheOwnersFrameAndSpeed) {
-  SteerableObject owner(kNoMesh, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true);
+  SteerableObject owner(MeshId::None, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true);
   owner.rotateZ(90.0f);
   owner.setPosition(10.0f, 20.0f, 30.0f);
   owner.setCruiseSpeed(7.0f);
-  OffGasBeam jet;
+  OffGasBeam jet(Game::instance()->getShaderManager());
   jet.setOwner(&owner, 1.2f, 0.0f, 0.0f);
   expectNear(jet.getEmitter(), {10.0f, 21.2f, 30.0f});
   expectNear(jet.getFlightVector(), {-7.0f, 0.0f, 0.0f});
@@ -54,7 +55,7 @@ TEST_F(Jets, FollowTheOwnersFrameAndSpeed) {
 }
 
 TEST_F(Jets, StepCountsLiveParticlesAndDrawsTheNewestRecords) {
-  OffGasBeam jet;
+  OffGasBeam jet(Game::instance()->getShaderManager());
   const GLuint read = jet.getBuffers().getReadBuffer();
   const GLuint write = jet.getBuffers().getWriteBuffer();
   jet.update(0.1f);
@@ -70,7 +71,7 @@ TEST_F(Jets, StepCountsLiveParticlesAndDrawsTheNewestRecords) {
 }
 
 TEST_F(Jets, DisabledJetStandsStill) {
-  OffGasBeam jet;
+  OffGasBeam jet(Game::instance()->getShaderManager());
   jet.update(0.1f);
   const unsigned count = jet.getParticleCount();
   const GLuint read = jet.getBuffers().getReadBuffer();
@@ -83,7 +84,7 @@ TEST_F(Jets, DisabledJetStandsStill) {
 TEST_F(Jets, DeletedEffectsGiveBackTheirMeshAndBuffers) {
   MeshManager* meshes = MeshManager::instance();
   const size_t before = meshes->getParticleMeshCount();
-  auto jet = std::make_unique<OffGasBeam>();
+  auto jet = std::make_unique<OffGasBeam>(Game::instance()->getShaderManager());
   jet->update(0.1f);
   const GLuint own = jet->getBuffers().getReadBuffer();
   const GLuint meshBuffer = jet->getMesh()->getVertexBuffer();
@@ -97,7 +98,7 @@ TEST_F(Jets, DeletedEffectsGiveBackTheirMeshAndBuffers) {
 class Wrecks : public MatchTest {};
 
 TEST_F(Wrecks, BurnOutAndStayEmpty) {
-  DeadShip wreck(Game::instance()->getShip1());
+  DeadShip wreck(Game::instance()->getShip1(), Game::instance()->getShaderManager());
   wreck.update(0.1f);
   EXPECT_GT(wreck.getParticleCount(), 10u);
   for (int i = 0; i < 70; ++i) wreck.update(0.1f);
@@ -110,8 +111,25 @@ TEST_F(Wrecks, BurnOutAndStayEmpty) {
 TEST_F(Wrecks, BrakingShipLeavesANearlyStillFlightVector) {
   Ship* ship = Game::instance()->getShip2();
   ship->brake();
-  const DeadShip wreck(ship);
+  const DeadShip wreck(ship, Game::instance()->getShaderManager());
   EXPECT_NEAR(glm::length(wreck.getFlightVector()), 0.0001f, 1e-7f);
+}
+
+// The lifetime comes from the explosion program itself, whichever program
+// was made current last, and even when a reload has just dropped them all.
+TEST_F(Wrecks, LifetimeComesFromTheExplosionProgram) {
+  ShaderManager* shaders = Game::instance()->getShaderManager();
+  DeadShip wreck(Game::instance()->getShip1(), shaders);
+  for (const bool reloaded : {false, true}) {
+    SCOPED_TRACE(reloaded ? "after a reload" : "another program current");
+    if (reloaded)
+      shaders->reloadAll();
+    else
+      shaders->use(ProgramId::PixelQuery);
+    EXPECT_TRUE(wreck.isAlive());
+  }
+  for (int i = 0; i < 50; ++i) wreck.update(0.1f);
+  EXPECT_FALSE(wreck.isAlive());
 }
 
 class Dust : public MatchTest {};

@@ -35,16 +35,16 @@ class Bodies : public MatchTest {};
 
 TEST_F(Bodies, MassAndInertiaFollowTheConstructor) {
   btBoxShape shape(btVector3(1, 1, 1));
-  PhysicalObject still(kNoMesh, &shape, 0.0f, false);
+  PhysicalObject still(MeshId::None, &shape, 0.0f, false);
   EXPECT_EQ(still.getMass(), 0.0f);
   EXPECT_EQ(still.getRigidBody()->getLocalInertia(), btVector3(0, 0, 0));
-  PhysicalObject heavy(kNoMesh, &shape, 10.0f, false);
+  PhysicalObject heavy(MeshId::None, &shape, 10.0f, false);
   EXPECT_NEAR(heavy.getMass(), 10.0f, 1e-5f);
 }
 
 TEST_F(Bodies, PlacingMovesTheBodyAndUpdateOnlyReadsIt) {
   btBoxShape shape(btVector3(1, 1, 1));
-  PhysicalObject object(kNoMesh, &shape, 10.0f, false);
+  PhysicalObject object(MeshId::None, &shape, 10.0f, false);
   object.setPosition(kQuietCorner);
   EXPECT_EQ(toGlm(object.getRigidBody()->getCenterOfMassTransform().getOrigin()), kQuietCorner);
   EXPECT_EQ(object.getPosition(), kQuietCorner);
@@ -59,7 +59,7 @@ TEST_F(Bodies, PlacingMovesTheBodyAndUpdateOnlyReadsIt) {
 
 TEST_F(Bodies, VelocityKeepsWithoutGravityOrDamping) {
   btBoxShape shape(btVector3(0.1f, 0.1f, 0.1f));
-  PhysicalObject object(kNoMesh, &shape, 10.0f, false);
+  PhysicalObject object(MeshId::None, &shape, 10.0f, false);
   object.setPosition(kQuietCorner);
   object.getRigidBody()->setLinearVelocity(btVector3(1, 2, 3));
   for (int i = 0; i < 30; ++i) Game::instance()->getDynamicsWorld()->stepSimulation(1.0f / 60.0f, 7, 1.0f / 60.0f);
@@ -69,7 +69,8 @@ TEST_F(Bodies, VelocityKeepsWithoutGravityOrDamping) {
 class Steering : public MatchTest {
  protected:
   std::unique_ptr<SteerableObject> make() {
-    auto object = std::make_unique<SteerableObject>(kNoMesh, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true);
+    auto object =
+        std::make_unique<SteerableObject>(MeshId::None, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true);
     object->setPosition(kQuietCorner);
     return object;
   }
@@ -123,7 +124,7 @@ TEST_F(Steering, SpinDampingIsTheImpulseAgainstTheSpin) {
 TEST_F(Steering, SlenderBodySpinDiesDownInsteadOfGrowing) {
   // Rocket-shaped: about the long axis the inertia is far below the mass,
   // so the plain damping impulse would reverse the spin ever larger.
-  SteerableObject rocket(kNoMesh, new btBoxShape(btVector3(0.1f, 0.5f, 0.1f)), 10.0f, true);
+  SteerableObject rocket(MeshId::None, new btBoxShape(btVector3(0.1f, 0.5f, 0.1f)), 10.0f, true);
   rocket.setPosition(kQuietCorner);
   btRigidBody* body = rocket.getRigidBody();
   body->setAngularVelocity(btVector3(0.0f, 0.2f, 0.0f));
@@ -218,7 +219,7 @@ std::ostream& operator<<(std::ostream& out, const WrapCase& c) {
 class ArenaWrap : public testing::TestWithParam<WrapCase> {};
 
 TEST_P(ArenaWrap, ReentersThroughTheOppositeFace) {
-  Object object(kNoMesh);
+  Object object(MeshId::None);
   object.setPosition(GetParam().from);
   wrapAroundArena(object, 100.0f);
   EXPECT_EQ(object.getPosition(), GetParam().to);
@@ -383,7 +384,7 @@ TEST_F(MatchFlow, WreckKeepsItsPlaceAndEndsAfterItsParticlesDie) {
   Game* game = Game::instance();
   Ship* ship = game->getShip1();
   ship->setPosition(kQuietCorner);
-  DeadShip wreck(ship);
+  DeadShip wreck(ship, Game::instance()->getShaderManager());
   game->respawn(ship);
   EXPECT_EQ(wreck.getExplosionPosition(), kQuietCorner);
   for (int i = 0; i < 49; ++i) wreck.update(0.1f);

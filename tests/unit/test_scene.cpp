@@ -1,4 +1,5 @@
 #include "geometry/MeshManager.h"
+#include "maths/Random.h"
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/Limes.h"
@@ -27,7 +28,7 @@ void expectNear(const glm::mat4& actual, const glm::mat4& expected, float tolera
 }
 
 TEST(ObjectTransforms, FreshObjectIsAtTheOriginWithIdentity) {
-  Object object(kNoMesh);
+  Object object(MeshId::None);
   EXPECT_EQ(object.getMesh(), nullptr);
   EXPECT_EQ(object.getModelMatrix(), glm::mat4(1.0f));
   EXPECT_EQ(object.getPosition(), glm::vec3(0.0f));
@@ -35,14 +36,14 @@ TEST(ObjectTransforms, FreshObjectIsAtTheOriginWithIdentity) {
 }
 
 TEST(ObjectTransforms, RotateZNinetyTurnsLocalXOntoWorldY) {
-  Object object(kNoMesh);
+  Object object(MeshId::None);
   object.rotateZ(90.0f);
   expectNear(glm::vec3(object.getModelMatrix()[0]), glm::vec3(0.0f, 1.0f, 0.0f));
   expectNear(glm::vec3(object.getModelMatrix()[1]), glm::vec3(-1.0f, 0.0f, 0.0f));
 }
 
 TEST(ObjectTransforms, RotationsUndoAndActInTheObjectsOwnFrame) {
-  Object object(kNoMesh);
+  Object object(MeshId::None);
   object.setPosition(3.0f, 4.0f, 5.0f);
   object.rotateX(37.0f);
   object.rotateX(-37.0f);
@@ -53,7 +54,7 @@ TEST(ObjectTransforms, RotationsUndoAndActInTheObjectsOwnFrame) {
 }
 
 TEST(ObjectTransforms, SetPositionKeepsOrientationAndScale) {
-  Object object(kNoMesh);
+  Object object(MeshId::None);
   object.rotateX(30.0f);
   object.scale(2.0f, 3.0f, 4.0f);
   const glm::mat4 before = object.getModelMatrix();
@@ -64,7 +65,7 @@ TEST(ObjectTransforms, SetPositionKeepsOrientationAndScale) {
 }
 
 TEST(ObjectTransforms, ScaleGivesADiagonalMatrix) {
-  Object object(kNoMesh);
+  Object object(MeshId::None);
   object.scale(40.0f, 40.0f, 40.0f);
   EXPECT_EQ(object.getModelMatrix(), glm::scale(glm::mat4(1.0f), glm::vec3(40.0f)));
 }
@@ -99,7 +100,7 @@ TEST(RandomFloat, ReachesBothEndsAndNothingBeyond) {
 // A camera on a target at the origin, with the view size of one half of the
 // window.
 struct CameraRig {
-  Object target{kNoMesh};
+  Object target{MeshId::None};
   Camera camera{1, true};
   CameraRig() {
     camera.setTarget(&target);
@@ -214,7 +215,7 @@ TEST_F(ArenaGl, LimesIsTheCubeOfHalfSize100) {
   Limes limes;
   EXPECT_EQ(limes.getHalfSize(), 100.0f);
   EXPECT_EQ(limes.getModelMatrix(), glm::scale(glm::mat4(1.0f), glm::vec3(20.0f)));
-  EXPECT_EQ(limes.getMesh(), MeshManager::instance()->loadMesh(meshid::ArenaGrid));
+  EXPECT_EQ(limes.getMesh(), MeshManager::instance()->loadMesh(MeshId::ArenaGrid));
 }
 
 }  // namespace

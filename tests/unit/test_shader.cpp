@@ -1,3 +1,4 @@
+#include "maths/Random.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "render/Vertex.h"
@@ -374,7 +375,7 @@ class ShaderGlTest : public GlTest {
 // The program table and the game's sources
 
 struct ProgramCase {
-  int id;
+  ProgramId id;
   const char* name;
   // Attribute name -> location the callers' vertex layouts rely on.
   std::map<std::string, GLint> attributes;
@@ -413,7 +414,7 @@ class ShaderManagerTest : public ShaderGlTest, public testing::WithParamInterfac
 TEST_P(ShaderManagerTest, BuildsTheProgramAndMakesItCurrent) {
   const ProgramCase& c = GetParam();
   ShaderManager manager;
-  Shader* shader = manager.get(c.id);
+  Shader* shader = manager.use(c.id);
 
   ASSERT_NE(shader, nullptr);
   EXPECT_EQ(shader->getName(), c.name);
@@ -440,42 +441,58 @@ TEST_P(ShaderManagerTest, BuildsTheProgramAndMakesItCurrent) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ShaderManagerTest,
     testing::Values(
-        ProgramCase{0, "shader", {{"vertexPosition", 0}, {"vertexColor", 1}, {"vertexNormal", 2}}, kLitUniforms},
-        ProgramCase{1, "SkyboxShader", {{"vertexPosition", 0}}, {"modelViewProjectionMatrix", "cubeMap"}},
-        ProgramCase{2, "texturedShader", kAllAttributes, with(kLitUniforms, {"colorMap0"})},
-        ProgramCase{3, "envMapTexturedShader", kAllAttributes, with(kLitUniforms, {"colorMap0", "cubeMap"})},
-        ProgramCase{4,
+        ProgramCase{
+            ProgramId::Basic, "shader", {{"vertexPosition", 0}, {"vertexColor", 1}, {"vertexNormal", 2}}, kLitUniforms},
+        ProgramCase{
+            ProgramId::Skybox, "SkyboxShader", {{"vertexPosition", 0}}, {"modelViewProjectionMatrix", "cubeMap"}},
+        ProgramCase{ProgramId::Textured, "texturedShader", kAllAttributes, with(kLitUniforms, {"colorMap0"})},
+        ProgramCase{ProgramId::EnvMapTextured, "envMapTexturedShader", kAllAttributes,
+                    with(kLitUniforms, {"colorMap0", "cubeMap"})},
+        ProgramCase{ProgramId::SpaceDust,
                     "SpaceDustShader",
                     kAllAttributes,
                     {"modelViewProjectionMatrix", "shaderModeSwitch", "time", "framebufferHeight", "colorMap0"}},
-        ProgramCase{5,
+        ProgramCase{ProgramId::LensFlare,
                     "LensFlareShader",
                     {{"vertexPosition", 0}, {"flareSize", 1}, {"flareType", 2}, {"flareColor", 3}},
                     {"modelViewProjectionMatrix", "flareColor", "colorMap0", "colorMap1", "colorMap2"}},
-        ProgramCase{6, "pixelQueryShader", {{"vertexPosition", 0}}, {"modelViewProjectionMatrix"}},
-        ProgramCase{7,
+        ProgramCase{ProgramId::PixelQuery, "pixelQueryShader", {{"vertexPosition", 0}}, {"modelViewProjectionMatrix"}},
+        ProgramCase{ProgramId::PostProcessBloom,
                     "PostProcessBloom",
                     {{"vertexPosition", 0}, {"vertexTexCoords", 3}},
                     {"modelViewProjectionMatrix", "shaderModeSwitch", "time", "colorMap", "colorMapRect"}},
-        ProgramCase{8, "OffGas", kAllAttributes, kParticleUniforms},
-        ProgramCase{9, "Explosion", kAllAttributes, kParticleUniforms}),
+        ProgramCase{ProgramId::OffGas, "OffGas", kAllAttributes, kParticleUniforms},
+        ProgramCase{ProgramId::Explosion, "Explosion", kAllAttributes, kParticleUniforms}),
     [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
 
 class ShaderManagerCacheTest : public ShaderGlTest {};
 
 TEST_F(ShaderManagerCacheTest, SecondGetReusesTheProgramAndUsesItAgain) {
   ShaderManager manager;
-  Shader* jet = manager.get(program::OffGas);
+  Shader* jet = manager.use(ProgramId::OffGas);
   const std::vector<float> firstRandom = uniformFloats(jet->id(), "randomNumber", 4);
-  manager.get(program::PixelQuery);
+  manager.use(ProgramId::PixelQuery);
 
-  EXPECT_EQ(manager.get(program::OffGas), jet);
+  EXPECT_EQ(manager.use(ProgramId::OffGas), jet);
   EXPECT_EQ(manager.current(), jet);
   GLint current = 0;
   glGetIntegerv(GL_CURRENT_PROGRAM, &current);
   EXPECT_EQ(static_cast<GLuint>(current), jet->id());
   // Every use draws fresh random numbers.
   EXPECT_NE(uniformFloats(jet->id(), "randomNumber", 4), firstRandom);
+}
+
+// Asking for a program only builds it: the program in use stays.
+TEST_F(ShaderManagerCacheTest, GetBuildsWithoutChangingTheCurrentProgram) {
+  ShaderManager manager;
+  Shader* plain = manager.use(ProgramId::Basic);
+  Shader* explosion = manager.get(ProgramId::Explosion);
+  ASSERT_NE(explosion, plain);
+  EXPECT_NE(explosion->id(), 0u);
+  EXPECT_EQ(manager.current(), plain);
+  GLint current = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &current);
+  EXPECT_EQ(static_cast<GLuint>(current), plain->id());
 }
 
 TEST_F(ShaderManagerCacheTest, ReloadDropsProgramsAndRereadsSourcesOnNextGet) {
@@ -485,7 +502,7 @@ TEST_F(ShaderManagerCacheTest, ReloadDropsProgramsAndRereadsSourcesOnNextGet) {
   manager.reloadAll();
   EXPECT_EQ(manager.current(), nullptr);
 
-  const GLuint before = manager.get(program::PixelQuery)->id();
+  const GLuint before = manager.use(ProgramId::PixelQuery)->id();
   EXPECT_EQ(glGetUniformLocation(before, "marker"), -1);
   tree.write("pixelQueryShader.frag",
              "#version 330 core\nuniform vec4 marker;\nout vec4 vFragColor;\nvoid main() { "
@@ -498,7 +515,7 @@ TEST_F(ShaderManagerCacheTest, ReloadDropsProgramsAndRereadsSourcesOnNextGet) {
   glGetIntegerv(GL_CURRENT_PROGRAM, &current);
   EXPECT_EQ(current, 0);
 
-  Shader* rebuilt = manager.get(program::PixelQuery);
+  Shader* rebuilt = manager.use(ProgramId::PixelQuery);
   EXPECT_EQ(manager.current(), rebuilt);
   EXPECT_NE(glGetUniformLocation(rebuilt->id(), "marker"), -1);
 }
@@ -509,7 +526,7 @@ TEST_F(ShaderManagerCacheTest, ReloadDropsProgramsAndRereadsSourcesOnNextGet) {
   ShaderManager manager;
   manager.buildAll();
   tree.remove();
-  for (int id = program::Basic; id <= program::Explosion; ++id) manager.get(id);
+  for (int id = 0; id <= static_cast<int>(ProgramId::Explosion); ++id) manager.use(static_cast<ProgramId>(id));
   std::exit(0);
 }
 
@@ -630,7 +647,7 @@ TEST_P(ShaderUniformMaskTest, SettersUploadExactlyWhatTheMasksAllow) {
   camera.setPosition(7, 8, 9);
   shader->setMatrices(model, viewProjection);
   shader->setLights({&light});
-  shader->setCameraPosition(&camera);
+  shader->setCameraPosition(camera.getPosition());
   shader->setShipVectors({1, 2, 3}, {4, 5, 6});
   shader->setFramebufferSize(640, 480);
   shader->setShaderModeSwitch(3);
@@ -701,7 +718,7 @@ TEST_F(ShaderUniformTest, SettersForUniformsTheProgramLacksLeaveUnitsAndRandomNu
   shader->use();
   shader->setMatrices(glm::mat4(2.0f), glm::mat4(3.0f));
   shader->setLights({&light});
-  shader->setCameraPosition(&light);
+  shader->setCameraPosition(light.getPosition());
   shader->setShipVectors({1, 2, 3}, {4, 5, 6});
   shader->setFramebufferSize(10, 20);
   shader->setShaderModeSwitch(1);
@@ -731,7 +748,7 @@ class ShaderLightTest : public ShaderGlTest, public testing::WithParamInterface<
 
 TEST_P(ShaderLightTest, UploadsTheRegisteredLightsAndZerosTheRest) {
   ShaderManager manager;
-  Shader* shader = manager.get(program::Basic);
+  Shader* shader = manager.use(ProgramId::Basic);
   Light stale;
   stale.setPosition(1, 1, 1);
   shader->setLights({&stale});
@@ -764,8 +781,8 @@ INSTANTIATE_TEST_SUITE_P(Registries, ShaderLightTest,
 
 TEST_F(ShaderUniformTest, ParticleProgramsReceiveTheirAgeLimits) {
   ShaderManager manager;
-  for (const int id : {program::OffGas, program::Explosion}) {
-    const GLuint program = manager.get(id)->id();
+  for (const ProgramId id : {ProgramId::OffGas, ProgramId::Explosion}) {
+    const GLuint program = manager.use(id)->id();
     expectNear(uniformFloats(program, "particleOldAge", 1), {4.9f}, "particleOldAge");
     expectNear(uniformFloats(program, "timeBetweenGeneratingVertices", 1), {0.05f}, "timeBetweenGeneratingVertices");
   }
@@ -776,7 +793,7 @@ TEST_F(ShaderUniformTest, ParticleProgramsReceiveTheirAgeLimits) {
 
 struct UnitCase {
   const char* name;
-  int programId;
+  ProgramId programId;
   // Unit of the first numbered colour texture.
   GLint colorMap0Unit;
   // Whether the program has an environment cube map on unit 0.
@@ -790,7 +807,7 @@ class ShaderTextureUnitTest : public ShaderGlTest, public testing::WithParamInte
 TEST_P(ShaderTextureUnitTest, CubeMapTakesUnitZeroAndMovesColourTexturesUp) {
   const UnitCase& c = GetParam();
   ShaderManager manager;
-  Shader* shader = manager.get(c.programId);
+  Shader* shader = manager.use(c.programId);
   const GLuint cube = cubeTexture({});
   const GLuint colour = solidTexture(GL_TEXTURE_2D, 1, 1, {255, 0, 0, 255});
 
@@ -810,8 +827,8 @@ TEST_P(ShaderTextureUnitTest, CubeMapTakesUnitZeroAndMovesColourTexturesUp) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ShaderTextureUnitTest,
-                         testing::Values(UnitCase{"envMapTextured", program::EnvMapTextured, 1, true},
-                                         UnitCase{"textured", program::Textured, 0, false}),
+                         testing::Values(UnitCase{"envMapTextured", ProgramId::EnvMapTextured, 1, true},
+                                         UnitCase{"textured", ProgramId::Textured, 0, false}),
                          [](const testing::TestParamInfo<UnitCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ShaderUniformTest, NumberedColourMapsWithGapsKeepTheirUnits) {
@@ -845,11 +862,11 @@ TEST_F(ShaderUniformTest, NumberedColourMapsWithGapsKeepTheirUnits) {
 // ---------------------------------------------------------------------------
 // Transform feedback and vertex layouts
 
-class ShaderFeedbackTest : public ShaderGlTest, public testing::WithParamInterface<int> {};
+class ShaderFeedbackTest : public ShaderGlTest, public testing::WithParamInterface<ProgramId> {};
 
 TEST_P(ShaderFeedbackTest, DeclaresTheFourParticleOutputsInRecordOrder) {
   ShaderManager manager;
-  const GLuint id = manager.get(GetParam())->id();
+  const GLuint id = manager.use(GetParam())->id();
 
   GLint outputs = 0;
   glGetProgramiv(id, GL_TRANSFORM_FEEDBACK_VARYINGS, &outputs);
@@ -872,7 +889,7 @@ TEST_P(ShaderFeedbackTest, DeclaresTheFourParticleOutputsInRecordOrder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ShaderFeedbackTest,
-                         testing::Values(program::SpaceDust, program::OffGas, program::Explosion));
+                         testing::Values(ProgramId::SpaceDust, ProgramId::OffGas, ProgramId::Explosion));
 
 struct AttributeState {
   GLuint location;
@@ -1090,9 +1107,9 @@ TEST_P(ShaderLightingTest, TexturedSurfaceIsLitByTheFarLight) {
   Light camera;
   camera.setPosition(0, 100, 10);
 
-  Shader* shader = manager.get(program::Textured);
+  Shader* shader = manager.use(ProgramId::Textured);
   shader->setLights({&light});
-  shader->setCameraPosition(&camera);
+  shader->setCameraPosition(camera.getPosition());
   shader->setMatrices(glm::mat4(1.0f), glm::mat4(1.0f));
   shader->bindColorMaps({texture});
   square.draw(*shader, GL_TRIANGLES, 6, true);
@@ -1122,9 +1139,9 @@ TEST_F(ShaderOutputTest, ArenaGridLinesShowTheirPlainColour) {
   setUpGameLight(light);
   Light camera;
 
-  Shader* shader = manager.get(program::Basic);
+  Shader* shader = manager.use(ProgramId::Basic);
   shader->setLights({&light});
-  shader->setCameraPosition(&camera);
+  shader->setCameraPosition(camera.getPosition());
   shader->setMatrices(glm::mat4(1.0f), glm::mat4(1.0f));
   line.draw(*shader, GL_LINES, 2);
 
@@ -1168,7 +1185,7 @@ TEST_P(ShaderSkyTest, SkyShowsTheCubeFaceTheCameraLooksAt) {
   const glm::mat4 viewProjection =
       glm::perspective(glm::radians(70.0f), 1.0f, 0.1f, 1000.0f) * glm::lookAt(eye, eye + c.viewDirection, c.up);
 
-  Shader* shader = manager.get(program::Skybox);
+  Shader* shader = manager.use(ProgramId::Skybox);
   shader->setMatrices(glm::mat4(1.0f), viewProjection);
   shader->bindCubeMap(sky);
   cube.draw(*shader, GL_TRIANGLES, 36, true);
@@ -1203,7 +1220,7 @@ TEST_F(ShaderOutputTest, FlareSpriteShowsTheTextureOfItsType) {
     glBufferData(GL_ARRAY_BUFFER, sizeof(sprite), &sprite, GL_STATIC_DRAW);
     setFlareVertexLayout();
 
-    Shader* shader = manager.get(program::LensFlare);
+    Shader* shader = manager.use(ProgramId::LensFlare);
     shader->setMatrices(glm::mat4(1.0f), glm::mat4(1.0f));
     shader->setFlareColor(1, 1, 1, 1);
     shader->bindColorMaps(textures);
@@ -1243,7 +1260,7 @@ TEST_P(ShaderBloomTest, ScreenPassesRewriteTheView) {
   const GLuint view = solidTexture(GL_TEXTURE_RECTANGLE, Canvas::kSize, Canvas::kSize, viewColour);
   const GLuint glow = solidTexture(GL_TEXTURE_2D, 1, 1, c.glow);
 
-  Shader* shader = manager.get(program::PostProcessBloom);
+  Shader* shader = manager.use(ProgramId::PostProcessBloom);
   shader->setMatrices(glm::mat4(1.0f), glm::mat4(1.0f));
   shader->bindColorMap(glow);
   shader->bindColorMapRect(view);
@@ -1289,7 +1306,7 @@ TEST_F(ShaderOutputTest, BloomPassesGlowAroundBrightPixelsOnly) {
                   texels.data());
   glBindTexture(GL_TEXTURE_RECTANGLE, 0);
 
-  Shader* shader = manager.get(program::PostProcessBloom);
+  Shader* shader = manager.use(ProgramId::PostProcessBloom);
   shader->setMatrices(glm::mat4(1.0f), glm::mat4(1.0f));
   shader->bindColorMapRect(view);
   shader->setShaderModeSwitch(3);
@@ -1310,7 +1327,7 @@ TEST_F(ShaderOutputTest, DustStepWritesEveryRecordBackInsideTheArena) {
       vertexAt({99.99f, 0, 0}, {1, 0, 0}, {0.7f, 0.7f, 0.7f, 0.7f}, {1, 0.2f, 0, 0}),
       vertexAt({-99.99f, -99.99f, 50}, {-1, -1, 0}, {0.9f, 0.9f, 0.9f, 0.7f}, {9, 0.9f, 0, 0})};
   ParticleSimulation simulation(dust);
-  Shader* shader = manager.get(program::SpaceDust);
+  Shader* shader = manager.use(ProgramId::SpaceDust);
 
   ASSERT_EQ(simulation.step(*shader, 1.0f), dust.size());
 
@@ -1329,7 +1346,7 @@ TEST_F(ShaderOutputTest, DustStepWritesEveryRecordBackInsideTheArena) {
 
 struct ParticleCase {
   const char* name;
-  int programId;
+  ProgramId programId;
   // Whether the emitters keep going (a jet) or burn out (a wreck).
   bool endless;
 };
@@ -1342,7 +1359,7 @@ TEST_P(ShaderParticleTest, EmitsFromTheShipAndStaysWithinTheBuffer) {
   const ParticleCase& c = GetParam();
   ShaderManager manager;
   ParticleSimulation simulation(particleSeed());
-  Shader* shader = manager.get(c.programId);
+  Shader* shader = manager.use(c.programId);
   const glm::vec3 ship(20, -30, 40);
   shader->setShipVectors(ship, {0, 10, 0});
 
@@ -1370,8 +1387,8 @@ TEST_P(ShaderParticleTest, EmitsFromTheShipAndStaysWithinTheBuffer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, ShaderParticleTest,
-                         testing::Values(ParticleCase{"jet", program::OffGas, true},
-                                         ParticleCase{"wreck", program::Explosion, false}),
+                         testing::Values(ParticleCase{"jet", ProgramId::OffGas, true},
+                                         ParticleCase{"wreck", ProgramId::Explosion, false}),
                          [](const testing::TestParamInfo<ParticleCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
