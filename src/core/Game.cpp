@@ -10,6 +10,7 @@
 #include "input/Keys.h"
 #include "input/ShipController.h"
 #include "physics/DeadShip.h"
+#include "physics/PhysicsWorld.h"
 #include "physics/Projectile.h"
 #include "physics/Rocket.h"
 #include "physics/Ship.h"
@@ -33,8 +34,6 @@
 
 namespace {
 
-constexpr int kMaxSubSteps = 7;
-constexpr float kFixedTimeStep = 1.0f / 60.0f;
 // Respawned ships keep this distance from every wall.
 constexpr float kRespawnMargin = 5.0f;
 constexpr float kSunScale = 40.0f;
@@ -54,7 +53,7 @@ Game* Game::instance() {
 Game::Game() : m_shaderManager(new ShaderManager()), m_renderer(new Renderer()) {}
 
 void Game::init() {
-  createPhysicsWorld();
+  m_physicsWorld = new PhysicsWorld();
   m_soundManager = new SoundManager();
   m_camera1 = new Camera(1, true);
   m_camera2 = new Camera(2, false);
@@ -104,7 +103,8 @@ void Game::init() {
   }
 
   m_light = new Light();
-  m_light->setPosition(337.436f, -189.451f, 319.029f);
+  // The light and the sun stand where the first sky shows its sun.
+  m_light->setPosition(MeshManager::instance()->getLightPosition());
   m_sun->setPosition(m_light->getPosition());
   m_light->setAttenuation(0.01f, 0.01f, 0.0f);
   m_light->setAmbient(1.0f, 0.98f, 1.0f);
@@ -121,7 +121,7 @@ void Game::init() {
   respawn(m_ship2);
   applyTextureFiltering();
   drawUnshownFrame();
-  m_soundManager->play(sound::Music);
+  m_soundManager->play(SoundId::Music);
 }
 
 // The graphics driver builds each program's machine code on its first draw,
@@ -184,7 +184,7 @@ void Game::drawScene(Camera* camera) {
   m_renderer->drawObject(m_limes);
   if (m_bulletDebugDrawing) {
     program->setMatrices(glm::mat4(1.0f), camera->getViewProjection());
-    m_dynamicsWorld->debugDrawWorld();
+    getDynamicsWorld()->debugDrawWorld();
   }
   plain.end();
 
@@ -269,7 +269,7 @@ void Game::update(float dt, const FrameCommands& commands) {
   PowerUpManager::instance()->current()->update(dt);
   if (m_hud) m_hud->update(dt);
   const ProfiledPhase physics("update.physics");
-  m_dynamicsWorld->stepSimulation(dt, kMaxSubSteps, kFixedTimeStep);
+  m_physicsWorld->step(dt);
 }
 
 void Game::deleteExpiredShots() {
@@ -353,6 +353,11 @@ void Game::nextSkybox() {
   const glm::vec3 light = MeshManager::instance()->getLightPosition();
   m_light->setPosition(light);
   m_sun->setPosition(light);
+}
+
+// None before init has made the world.
+btDiscreteDynamicsWorld* Game::getDynamicsWorld() const {
+  return m_physicsWorld ? m_physicsWorld->getDynamicsWorld() : nullptr;
 }
 
 void Game::setFps(float fps) {

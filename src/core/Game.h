@@ -7,11 +7,7 @@
 #include <set>
 #include <string>
 
-class btBroadphaseInterface;
-class btCollisionDispatcher;
-class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
-class btSequentialImpulseConstraintSolver;
 class Camera;
 class DeadShip;
 class Hud;
@@ -20,6 +16,7 @@ class Light;
 class Limes;
 class Object;
 class OffGasBeam;
+class PhysicsWorld;
 class Projectile;
 class Renderer;
 class Rocket;
@@ -93,7 +90,7 @@ class Game {
   Camera* getCamera2() const { return m_camera2; }
   Hud* getHud() const { return m_hud; }
   SoundManager* getSoundManager() const { return m_soundManager; }
-  btDiscreteDynamicsWorld* getDynamicsWorld() const { return m_dynamicsWorld; }
+  btDiscreteDynamicsWorld* getDynamicsWorld() const;
   Limes* getLimes() const { return m_limes; }
   Object* getSun() const { return m_sun; }
   Skybox* getSkybox() const { return m_skybox; }
@@ -125,7 +122,6 @@ class Game {
  private:
   Game();
 
-  void createPhysicsWorld();
   OffGasBeam* createShipBeam(Ship* ship, float x);
   void drawUnshownFrame();
   void deleteExpiredShots();
@@ -164,12 +160,7 @@ class Game {
   Renderer* m_renderer = nullptr;
   Hud* m_hud = nullptr;
   SoundManager* m_soundManager = nullptr;
-
-  btDefaultCollisionConfiguration* m_collisionConfiguration = nullptr;
-  btCollisionDispatcher* m_dispatcher = nullptr;
-  btBroadphaseInterface* m_broadphase = nullptr;
-  btSequentialImpulseConstraintSolver* m_solver = nullptr;
-  btDiscreteDynamicsWorld* m_dynamicsWorld = nullptr;
+  PhysicsWorld* m_physicsWorld = nullptr;
 
   // Runtime switches and their start values.
   bool m_environmentMapping = true;

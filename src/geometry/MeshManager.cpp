@@ -2,6 +2,7 @@
 
 #include "geometry/Mesh.h"
 #include "geometry/MeshGenerators.h"
+#include "geometry/ModelFiles.h"
 #include "render/TextureManager.h"
 
 #include <iostream>
@@ -9,7 +10,7 @@
 
 namespace {
 
-const std::string kModels = "../data/models/";
+const std::string kData = "../data/";
 const std::string kTextures = "../data/textures/";
 
 // A sky of six faces under textures/skybox/ and where its sun stands.
@@ -79,7 +80,7 @@ Mesh* MeshManager::buildMesh(int id) const {
   switch (id) {
     case meshid::Ship:
       mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromFile(kModels + "franklin2.obj");
+      mesh->loadFromFile(kData + modelfile::Ship);
       addTexture(mesh, "ship_camo.tga");
       reflects = true;
       break;
@@ -90,12 +91,12 @@ Mesh* MeshManager::buildMesh(int id) const {
     case meshid::Station:
       mesh = new Mesh(GL_TRIANGLES);
       addTexture(mesh, "stacia1.tga");
-      mesh->loadFromFile(kModels + "stacia.obj");
+      mesh->loadFromFile(kData + modelfile::Station);
       reflects = true;
       break;
     case meshid::StationCollision:
       mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromFile(kModels + "stacia_collision.obj");
+      mesh->loadFromFile(kData + modelfile::StationCollision);
       break;
     case meshid::SkyboxCube:
       mesh = new Mesh(GL_TRIANGLES);
@@ -104,11 +105,11 @@ Mesh* MeshManager::buildMesh(int id) const {
       break;
     case meshid::Projectile:
       mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromFile(kModels + "bullet.obj");
+      mesh->loadFromFile(kData + modelfile::Projectile);
       break;
     case meshid::Rocket:
       mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromFile(kModels + "sphere2.obj");
+      mesh->loadFromFile(kData + modelfile::Rocket);
       break;
     case meshid::DustField:
       mesh = new Mesh(GL_POINTS);
@@ -125,16 +126,16 @@ Mesh* MeshManager::buildMesh(int id) const {
     case meshid::DecorationSphere:
       mesh = new Mesh(GL_TRIANGLES);
       addTexture(mesh, "stacia1.tga");
-      mesh->loadFromFile(kModels + "sphere.obj");
+      mesh->loadFromFile(kData + modelfile::DecorationSphere);
       reflects = true;
       break;
     case meshid::Sun:
       mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromFile(kModels + "lowPolySphere.obj");
+      mesh->loadFromFile(kData + modelfile::Sun);
       break;
     case meshid::Arrow:
       mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromFile(kModels + "arrowY.obj");
+      mesh->loadFromFile(kData + modelfile::Arrow);
       break;
     case meshid::ScreenQuad:
       mesh = new Mesh(GL_TRIANGLES);
@@ -143,7 +144,7 @@ Mesh* MeshManager::buildMesh(int id) const {
     case meshid::Cube:
       mesh = new Mesh(GL_TRIANGLES);
       addTexture(mesh, "stacia1.tga");
-      mesh->loadFromFile(kModels + "cube.dae");
+      mesh->loadFromFile(kData + modelfile::Cube);
       reflects = true;
       break;
     case meshid::Particles:
@@ -153,7 +154,7 @@ Mesh* MeshManager::buildMesh(int id) const {
       break;
     case meshid::PowerUp:
       mesh = new Mesh(GL_TRIANGLES);
-      mesh->loadFromFile(kModels + "PowerUp2.dae");
+      mesh->loadFromFile(kData + modelfile::PowerUp);
       break;
   }
   if (reflects) mesh->setCubeMap(cubeMap);

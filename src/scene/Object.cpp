@@ -9,15 +9,8 @@
 #include <cstdlib>
 #include <iostream>
 
-namespace {
-
-// Degrees to radians in single precision, as every interface converts.
-constexpr float kDegreesToRadians = 0.017453293f;
-
-}  // namespace
-
 glm::mat4 rotation(float degrees, const glm::vec3& axis) {
-  return glm::rotate(glm::mat4(1.0f), degrees * kDegreesToRadians, axis);
+  return glm::rotate(glm::mat4(1.0f), glm::radians(degrees), axis);
 }
 
 float randomFloat(float min, float max) {
