@@ -38,7 +38,7 @@ namespace {
 constexpr float kRespawnMargin = 5.0f;
 constexpr float kSunScale = 40.0f;
 // Held by anyone, it destroys both ships.
-constexpr int kSelfDestructKey = 'H';
+constexpr Key kSelfDestructKey = Key::H;
 const glm::vec3 kStationPositions[] = {
     {0, 0, 0}, {25, 25, 25}, {25, -25, 25}, {25, 25, -25}, {-25, 25, 25}, {25, -25, -25},
 };
@@ -251,7 +251,7 @@ FrameCommands Game::readCommands(const InputSnapshot& input) const {
   FrameCommands commands;
   commands.players = {m_controller1->read(input), m_controller2->read(input)};
   commands.selfDestruct = input.isHeld(kSelfDestructKey);
-  commands.quit = input.isHeld(key::Esc);
+  commands.quit = input.isHeld(Key::Esc);
   return commands;
 }
 
@@ -404,29 +404,29 @@ void Game::toggleParticleJetStreams() {
   toggleSwitch(m_particleJetStreams, "Switched Particle JetStreams ");
 }
 
-void onKey(int pressed, int action) {
-  if (action != key::Press) return;
+void onKey(Key pressed, KeyAction action) {
+  if (action != KeyAction::Press) return;
   Game* game = Game::instance();
   Renderer* renderer = game->getRenderer();
   switch (pressed) {
-    case key::F1: game->toggleEnvironmentMapping(); break;
-    case key::F2:
+    case Key::F1: game->toggleEnvironmentMapping(); break;
+    case Key::F2:
       if (Hud* hud = game->getHud()) hud->toggleStats();
       break;
-    case key::F3: game->toggleWireFrame(); break;
-    case key::F4: game->toggleLinearFiltering(); break;
-    case key::F5: game->toggleMipMapping(); break;
-    case key::F6: game->toggleUnbufferedGeometry(); break;
-    case key::F7: game->nextSkybox(); break;
-    case key::F8: renderer->toggleFrustumCulling(); break;
-    case key::F9: game->toggleTransparency(); break;
-    case key::F10: game->toggleBulletDebugDrawing(); break;
-    case key::F11: renderer->toggleBloom(); break;
-    case key::F12: renderer->toggleLensFlares(); break;
-    case key::Pause: game->togglePause(); break;
-    case 'B': game->getShaderManager()->reloadAll(); break;
-    case 'N': game->toggleParticleJetStreams(); break;
-    case 'V': renderer->toggleVSync(); break;
+    case Key::F3: game->toggleWireFrame(); break;
+    case Key::F4: game->toggleLinearFiltering(); break;
+    case Key::F5: game->toggleMipMapping(); break;
+    case Key::F6: game->toggleUnbufferedGeometry(); break;
+    case Key::F7: game->nextSkybox(); break;
+    case Key::F8: renderer->toggleFrustumCulling(); break;
+    case Key::F9: game->toggleTransparency(); break;
+    case Key::F10: game->toggleBulletDebugDrawing(); break;
+    case Key::F11: renderer->toggleBloom(); break;
+    case Key::F12: renderer->toggleLensFlares(); break;
+    case Key::Pause: game->togglePause(); break;
+    case Key::B: game->getShaderManager()->reloadAll(); break;
+    case Key::N: game->toggleParticleJetStreams(); break;
+    case Key::V: renderer->toggleVSync(); break;
     default: break;
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/Command.h"
+#include "input/Keys.h"
 
 #include <list>
 #include <map>
@@ -181,4 +182,4 @@ class Game {
 void toggleSwitch(bool& flag, const std::string& prefix);
 
 // The key callback of the runtime switches.
-void onKey(int key, int action);
+void onKey(Key key, KeyAction action);
