@@ -124,6 +124,14 @@ void applyTestScale(GLFWwindow* window) {
   glfwPollEvents();
 }
 
+// Copies up to count of a simulated joystick's values; returns how many.
+template <class T>
+int copySimulated(const std::vector<T>& values, T* out, int count) {
+  const int read = std::min(count, static_cast<int>(values.size()));
+  std::copy_n(values.begin(), read, out);
+  return read;
+}
+
 int glfwJoystick(int joystick) { return GLFW_JOYSTICK_1 + joystick; }
 
 bool joystickValid(int joystick) { return joystick >= 0 && joystick <= GLFW_JOYSTICK_LAST - GLFW_JOYSTICK_1; }
@@ -237,11 +245,7 @@ int getJoystickParam(int joystick, JoystickParam param) {
 int getJoystickPos(int joystick, float* pos, int count) {
   for (int i = 0; i < count; ++i) pos[i] = 0.0f;
   const auto simulated = g_simulatedJoysticks.find(joystick);
-  if (simulated != g_simulatedJoysticks.end()) {
-    const int read = std::min(count, static_cast<int>(simulated->second.axes.size()));
-    std::copy_n(simulated->second.axes.begin(), read, pos);
-    return read;
-  }
+  if (simulated != g_simulatedJoysticks.end()) return copySimulated(simulated->second.axes, pos, count);
   if (!joystickValid(joystick)) return 0;
   int available = 0;
   const float* axes = glfwGetJoystickAxes(glfwJoystick(joystick), &available);
@@ -255,11 +259,7 @@ int getJoystickPos(int joystick, float* pos, int count) {
 int getJoystickButtons(int joystick, unsigned char* buttons, int count) {
   for (int i = 0; i < count; ++i) buttons[i] = 0;
   const auto simulated = g_simulatedJoysticks.find(joystick);
-  if (simulated != g_simulatedJoysticks.end()) {
-    const int read = std::min(count, static_cast<int>(simulated->second.buttons.size()));
-    std::copy_n(simulated->second.buttons.begin(), read, buttons);
-    return read;
-  }
+  if (simulated != g_simulatedJoysticks.end()) return copySimulated(simulated->second.buttons, buttons, count);
   if (!joystickValid(joystick)) return 0;
   int available = 0;
   const unsigned char* state = glfwGetJoystickButtons(glfwJoystick(joystick), &available);
