@@ -85,8 +85,8 @@ void FlightTape::placeShips(int frame) const {
 FrameCommands FlightTape::apply(int frame) {
   if (frame == 1) {
     // The ships' exhaust jets, switched on like a player does.
-    glfw2::simulateKey('N', key::Press);
-    glfw2::simulateKey('N', key::Release);
+    glfw2::simulateKey(Key::N, KeyAction::Press);
+    glfw2::simulateKey(Key::N, KeyAction::Release);
   }
   for (Ship* ship : Game::instance()->ships()) ship->setRockets(10);
   if (frame % framesPerWaypoint == 0) placeShips(frame);

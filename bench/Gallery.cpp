@@ -33,7 +33,7 @@ constexpr double kFrameTime = 0.05;
 struct Scene {
   const char* name;
   std::function<void(Game*)> stage;
-  std::vector<int> heldKeys;
+  std::vector<Key> heldKeys;
   int frames;
 };
 
@@ -60,7 +60,7 @@ const std::vector<Scene>& scenes() {
          place(game->getShip1(), kDuelA, kDuelB - kDuelA);
          place(game->getShip2(), kDuelB, kDuelA - kDuelB);
        },
-       {key::LeftCtrl, key::RightCtrl},
+       {Key::LeftCtrl, Key::RightCtrl},
        12},
       // Player 2's ship is destroyed 45 units ahead of player 1, away from
       // the bolts still flying from the duel.
@@ -78,7 +78,7 @@ const std::vector<Scene>& scenes() {
          place(game->getShip1(), kClear + glm::vec3(60, 0, 0), {0, 1, 0});
          place(game->getShip2(), kClear + glm::vec3(80, 60, 10), {1, 0, 0});
        },
-       {'R'},
+       {Key::R},
        26},
       {"station-close",
        [](Game* game) {
@@ -114,9 +114,9 @@ int main() {
   for (const Scene& scene : scenes()) {
     scene.stage(game);
     for (Ship* ship : game->ships()) ship->setRockets(10);
-    for (int key : scene.heldKeys) glfw2::simulateKey(key, key::Press);
+    for (Key key : scene.heldKeys) glfw2::simulateKey(key, KeyAction::Press);
     for (int i = 0; i < scene.frames; ++i) loop.runFrame(start + kFrameTime * ++frame);
-    for (int key : scene.heldKeys) glfw2::simulateKey(key, key::Release);
+    for (Key key : scene.heldKeys) glfw2::simulateKey(key, KeyAction::Release);
     std::printf("gallery scene %s\n", scene.name);
     std::fflush(stdout);
     std::string taken;

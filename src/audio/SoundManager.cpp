@@ -19,7 +19,7 @@ struct SoundFile {
 };
 
 // Indexed by sound id.
-constexpr SoundFile kSoundFiles[sound::Count] = {
+constexpr SoundFile kSoundFiles[kSoundCount] = {
     {"../data/sounds/rocket.mp3", false, 0.8f},         {"../data/sounds/laser.mp3", false, 0.5f},
     {"../data/sounds/zombies_speed.mp3", false, 1.0f},  {"../data/sounds/zombies_juice.mp3", false, 1.0f},
     {"../data/sounds/zombies_kaboom.mp3", false, 1.0f}, {"../data/sounds/the_blessing.mp3", true, 1.0f},
@@ -71,7 +71,7 @@ void SoundManager::startAudio() {
   }
   Mix_AllocateChannels(kMixerChannels);
   // Nothing may pick a sound id's channel as a free one.
-  Mix_ReserveChannels(sound::Count);
+  Mix_ReserveChannels(kSoundCount);
 }
 
 // Starts SDL's audio and opens the device its current driver offers. On
@@ -93,9 +93,9 @@ bool SoundManager::openDevice(std::string& reason) {
 // Decodes every file whole; a file that fails is reported and its id plays
 // nothing.
 void SoundManager::loadSounds() {
-  for (int id = 0; id < sound::Count; ++id) {
-    sounds[id] = loadSound(kSoundFiles[id].path);
-    volumes[id] = kSoundFiles[id].volume;
+  for (int index = 0; index < kSoundCount; ++index) {
+    sounds[static_cast<SoundId>(index)] = loadSound(kSoundFiles[index].path);
+    volumes[index] = kSoundFiles[index].volume;
   }
 }
 
@@ -130,15 +130,15 @@ double SoundManager::decodedSeconds(const DataFile& file) {
 }
 
 // Restarting on the id's own channel stops the previous play of that id.
-void SoundManager::play(int id) {
+void SoundManager::play(SoundId id) {
   const auto found = sounds.find(id);
   if (found == sounds.end()) {
-    std::cerr << "Sound type " << id << ": not found" << std::endl;
+    std::cerr << "Sound type " << static_cast<int>(id) << ": not found" << std::endl;
     return;
   }
   const int channel = channelOf(id);
-  Mix_Volume(channel, static_cast<int>(std::lround(volumes[id] * MIX_MAX_VOLUME)));
-  checkResult(Mix_PlayChannel(channel, found->second, kSoundFiles[id].looping ? -1 : 0));
+  Mix_Volume(channel, static_cast<int>(std::lround(volumes[channel] * MIX_MAX_VOLUME)));
+  checkResult(Mix_PlayChannel(channel, found->second, kSoundFiles[channel].looping ? -1 : 0));
 }
 
 // SDL's calls fail with a negative result and leave their reason behind.
@@ -151,7 +151,7 @@ void SoundManager::printError(int result, const std::string& reason) {
   std::cerr << "FMOD error! ( " << result << " " << reason << std::endl;
 }
 
-Mix_Chunk* SoundManager::getSound(int id) const {
+Mix_Chunk* SoundManager::getSound(SoundId id) const {
   const auto found = sounds.find(id);
   return found == sounds.end() ? nullptr : found->second;
 }

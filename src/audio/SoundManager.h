@@ -6,16 +6,9 @@
 struct DataFile;
 struct Mix_Chunk;
 
-// Sound ids.
-namespace sound {
-constexpr int Rocket = 0;
-constexpr int Laser = 1;
-constexpr int Boost = 2;
-constexpr int ArmorPlus = 3;
-constexpr int RocketPlus = 4;
-constexpr int Music = 5;
-constexpr int Count = 6;
-}  // namespace sound
+// The game's sounds; each id's number is also its mixer channel.
+enum class SoundId : int { Rocket, Laser, Boost, ArmorPlus, RocketPlus, Music };
+constexpr int kSoundCount = 6;
 
 // Plays the game's music and effects; one channel per sound id, on which a
 // new play restarts the sound.
@@ -30,17 +23,17 @@ class SoundManager {
 
   // Plays the sound from its start on the id's own channel, cutting off
   // what that channel played before.
-  void play(int id);
+  void play(SoundId id);
 
   // Reports a failed audio call (a negative result) with the library's
   // reason; the game carries on without that sound.
   static void checkResult(int result);
 
   // The decoded sound of an id, null when it could not be loaded.
-  Mix_Chunk* getSound(int id) const;
+  Mix_Chunk* getSound(SoundId id) const;
   // The mixer channel an id plays on.
-  static int channelOf(int id) { return id; }
-  float getVolume(int id) const { return volumes[id]; }
+  static int channelOf(SoundId id) { return static_cast<int>(id); }
+  float getVolume(SoundId id) const { return volumes[channelOf(id)]; }
 
  private:
   static void printError(int result, const std::string& reason);
@@ -50,7 +43,7 @@ class SoundManager {
   static Mix_Chunk* loadSound(const char* path);
   static double decodedSeconds(const DataFile& file);
 
-  std::map<int, Mix_Chunk*> sounds;
-  float volumes[sound::Count] = {};
+  std::map<SoundId, Mix_Chunk*> sounds;
+  float volumes[kSoundCount] = {};
   bool deviceOpen = false;
 };

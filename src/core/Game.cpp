@@ -11,6 +11,7 @@
 #include "input/ShipController.h"
 #include "maths/Random.h"
 #include "physics/DeadShip.h"
+#include "physics/PhysicsWorld.h"
 #include "physics/Projectile.h"
 #include "physics/Rocket.h"
 #include "physics/Ship.h"
@@ -34,13 +35,11 @@
 
 namespace {
 
-constexpr int kMaxSubSteps = 7;
-constexpr float kFixedTimeStep = 1.0f / 60.0f;
 // Respawned ships keep this distance from every wall.
 constexpr float kRespawnMargin = 5.0f;
 constexpr float kSunScale = 40.0f;
 // Held by anyone, it destroys both ships.
-constexpr int kSelfDestructKey = 'H';
+constexpr Key kSelfDestructKey = Key::H;
 const glm::vec3 kStationPositions[] = {
     {0, 0, 0}, {25, 25, 25}, {25, -25, 25}, {25, 25, -25}, {-25, 25, 25}, {25, -25, -25},
 };
@@ -57,7 +56,7 @@ Game* Game::s_instance = nullptr;
 Game::Game() : m_shaderManager(new ShaderManager()), m_renderer(new Renderer(m_shaderManager)) {}
 
 void Game::init() {
-  createPhysicsWorld();
+  m_physicsWorld = new PhysicsWorld();
   m_soundManager = new SoundManager();
   m_camera1 = new Camera(1, true);
   m_camera2 = new Camera(2, false);
@@ -107,7 +106,8 @@ void Game::init() {
   }
 
   m_light = new Light();
-  m_light->setPosition(337.436f, -189.451f, 319.029f);
+  // The light and the sun stand where the first sky shows its sun.
+  m_light->setPosition(MeshManager::instance()->getLightPosition());
   m_sun->setPosition(m_light->getPosition());
   m_light->setAttenuation(0.01f, 0.01f, 0.0f);
   m_light->setAmbient(1.0f, 0.98f, 1.0f);
@@ -124,7 +124,7 @@ void Game::init() {
   respawn(m_ship2);
   applyTextureFiltering();
   drawUnshownFrame();
-  m_soundManager->play(sound::Music);
+  m_soundManager->play(SoundId::Music);
 }
 
 // The graphics driver builds each program's machine code on its first draw,
@@ -214,7 +214,7 @@ void Game::drawScene(Camera* camera) {
   m_renderer->drawObject(m_limes, context);
   if (m_bulletDebugDrawing) {
     context.program->setMatrices(glm::mat4(1.0f), context.viewProjection);
-    m_dynamicsWorld->debugDrawWorld();
+    getDynamicsWorld()->debugDrawWorld();
   }
   plain.end();
 
@@ -281,7 +281,7 @@ FrameCommands Game::readCommands(const InputSnapshot& input) const {
   FrameCommands commands;
   commands.players = {m_controller1->read(input), m_controller2->read(input)};
   commands.selfDestruct = input.isHeld(kSelfDestructKey);
-  commands.quit = input.isHeld(key::Esc);
+  commands.quit = input.isHeld(Key::Esc);
   return commands;
 }
 
@@ -302,7 +302,7 @@ void Game::update(float dt, const FrameCommands& commands) {
     m_hud->update(dt);
   }
   const ProfiledPhase physics("update.physics");
-  m_dynamicsWorld->stepSimulation(dt, kMaxSubSteps, kFixedTimeStep);
+  m_physicsWorld->step(dt);
 }
 
 void Game::deleteExpiredShots() {
@@ -388,6 +388,11 @@ void Game::nextSkybox() {
   m_sun->setPosition(light);
 }
 
+// None before init has made the world.
+btDiscreteDynamicsWorld* Game::getDynamicsWorld() const {
+  return m_physicsWorld ? m_physicsWorld->getDynamicsWorld() : nullptr;
+}
+
 void Game::setFps(float fps) {
   if (m_hud) m_hud->setFps(fps);
 }
@@ -437,32 +442,32 @@ void onWindowResized(int width, int height) {
   if (width > 0 && height > 0) Game::instance()->resizeWindow(width, height);
 }
 
-void onKey(int pressed, int action) {
-  if (action != key::Press) return;
+void onKey(Key pressed, KeyAction action) {
+  if (action != KeyAction::Press) return;
   Game* game = Game::instance();
   Renderer* renderer = game->getRenderer();
   switch (pressed) {
-    case key::F1: game->toggleEnvironmentMapping(); break;
-    case key::F2:
+    case Key::F1: game->toggleEnvironmentMapping(); break;
+    case Key::F2:
       if (Hud* hud = game->getHud()) hud->toggleStats();
       break;
-    case key::F3: game->toggleWireFrame(); break;
-    case key::F4: game->toggleLinearFiltering(); break;
-    case key::F5: game->toggleMipMapping(); break;
-    case key::F6: game->toggleUnbufferedGeometry(); break;
-    case key::F7: game->nextSkybox(); break;
-    case key::F8: renderer->toggleFrustumCulling(); break;
-    case key::F9: game->toggleTransparency(); break;
-    case key::F10: game->toggleBulletDebugDrawing(); break;
-    case key::F11: renderer->toggleBloom(); break;
-    case key::F12: renderer->toggleLensFlares(); break;
-    case key::Pause: game->togglePause(); break;
-    case 'B':
+    case Key::F3: game->toggleWireFrame(); break;
+    case Key::F4: game->toggleLinearFiltering(); break;
+    case Key::F5: game->toggleMipMapping(); break;
+    case Key::F6: game->toggleUnbufferedGeometry(); break;
+    case Key::F7: game->nextSkybox(); break;
+    case Key::F8: renderer->toggleFrustumCulling(); break;
+    case Key::F9: game->toggleTransparency(); break;
+    case Key::F10: game->toggleBulletDebugDrawing(); break;
+    case Key::F11: renderer->toggleBloom(); break;
+    case Key::F12: renderer->toggleLensFlares(); break;
+    case Key::Pause: game->togglePause(); break;
+    case Key::B:
       game->getShaderManager()->reloadAll();
       if (Hud* hud = game->getHud()) hud->showMessage("Reloaded all Shaders.");
       break;
-    case 'N': game->toggleParticleJetStreams(); break;
-    case 'V': renderer->toggleVSync(); break;
+    case Key::N: game->toggleParticleJetStreams(); break;
+    case Key::V: renderer->toggleVSync(); break;
     default: break;
   }
 }

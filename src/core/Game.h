@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/Command.h"
+#include "input/Keys.h"
 #include "render/DrawContext.h"
 
 #include <list>
@@ -8,11 +9,7 @@
 #include <set>
 #include <string>
 
-class btBroadphaseInterface;
-class btCollisionDispatcher;
-class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
-class btSequentialImpulseConstraintSolver;
 class Camera;
 class DeadShip;
 class Hud;
@@ -21,6 +18,7 @@ class Light;
 class Limes;
 class Object;
 class OffGasBeam;
+class PhysicsWorld;
 class Projectile;
 class Renderer;
 class Rocket;
@@ -100,7 +98,7 @@ class Game {
   Camera* getCamera2() const { return m_camera2; }
   Hud* getHud() const { return m_hud; }
   SoundManager* getSoundManager() const { return m_soundManager; }
-  btDiscreteDynamicsWorld* getDynamicsWorld() const { return m_dynamicsWorld; }
+  btDiscreteDynamicsWorld* getDynamicsWorld() const;
   Limes* getLimes() const { return m_limes; }
   Object* getSun() const { return m_sun; }
   Skybox* getSkybox() const { return m_skybox; }
@@ -137,7 +135,6 @@ class Game {
   static Game* s_instance;
 
   void fitViewsToWindow();
-  void createPhysicsWorld();
   OffGasBeam* createShipBeam(Ship* ship, float x);
   void drawUnshownFrame();
   void deleteExpiredShots();
@@ -176,12 +173,7 @@ class Game {
   Renderer* m_renderer = nullptr;
   Hud* m_hud = nullptr;
   SoundManager* m_soundManager = nullptr;
-
-  btDefaultCollisionConfiguration* m_collisionConfiguration = nullptr;
-  btCollisionDispatcher* m_dispatcher = nullptr;
-  btBroadphaseInterface* m_broadphase = nullptr;
-  btSequentialImpulseConstraintSolver* m_solver = nullptr;
-  btDiscreteDynamicsWorld* m_dynamicsWorld = nullptr;
+  PhysicsWorld* m_physicsWorld = nullptr;
 
   // Runtime switches and their start values.
   bool m_environmentMapping = true;
@@ -202,6 +194,6 @@ class Game {
 void toggleSwitch(bool& flag, const std::string& prefix);
 
 // The key callback of the runtime switches.
-void onKey(int key, int action);
+void onKey(Key key, KeyAction action);
 // The window-size callback.
 void onWindowResized(int width, int height);

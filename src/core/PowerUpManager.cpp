@@ -1,6 +1,7 @@
 #include "core/PowerUpManager.h"
 
 #include "maths/Random.h"
+#include "scene/Limes.h"
 #include "scene/PowerUp.h"
 
 #include <cstdlib>
@@ -8,8 +9,9 @@
 
 namespace {
 
-// Keeps every spawn at least 10 from the arena's walls.
-constexpr float kSpawnHalfSize = 90.0f;
+// Every spawn keeps this distance from the arena's walls.
+constexpr float kWallClearance = 10.0f;
+constexpr float kSpawnHalfSize = Limes::kHalfSize - kWallClearance;
 
 }  // namespace
 
@@ -19,7 +21,7 @@ PowerUpManager* PowerUpManager::instance() {
 }
 
 PowerUpManager::PowerUpManager() {
-  for (int type : {powerup::RocketPlus, powerup::ArmorPlus, powerup::Boost}) {
+  for (PowerUpType type : {PowerUpType::RocketPlus, PowerUpType::ArmorPlus, PowerUpType::Boost}) {
     auto* powerUp = new PowerUp(type);
     powerUps[powerUp->getType()] = powerUp;
   }
@@ -34,7 +36,7 @@ void PowerUpManager::generateNewPowerUp() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     seeded = true;
   }
-  currentPowerUp = powerUps[std::rand() % 3];
+  currentPowerUp = powerUps[static_cast<PowerUpType>(std::rand() % 3)];
   const float z = randomFloat(-kSpawnHalfSize, kSpawnHalfSize);
   const float y = randomFloat(-kSpawnHalfSize, kSpawnHalfSize);
   const float x = randomFloat(-kSpawnHalfSize, kSpawnHalfSize);

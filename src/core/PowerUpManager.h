@@ -3,6 +3,7 @@
 #include <map>
 
 class PowerUp;
+enum class PowerUpType;
 
 // Keeps one power-up of each type and decides which one is in the arena and
 // where; exactly one is current at any time.
@@ -17,7 +18,7 @@ class PowerUpManager {
  private:
   PowerUpManager();
 
-  std::map<int, PowerUp*> powerUps;
+  std::map<PowerUpType, PowerUp*> powerUps;
   PowerUp* currentPowerUp = nullptr;
   bool seeded = false;
 };

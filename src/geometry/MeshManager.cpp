@@ -2,6 +2,7 @@
 
 #include "geometry/Mesh.h"
 #include "geometry/MeshGenerators.h"
+#include "geometry/ModelFiles.h"
 #include "render/TextureManager.h"
 
 #include <array>
@@ -11,7 +12,7 @@
 
 namespace {
 
-const std::string kModels = "../data/models/";
+const std::string kData = "../data/";
 const std::string kTextures = "../data/textures/";
 
 // A sky of six faces under textures/skybox/ and where its sun stands.
@@ -30,7 +31,7 @@ const Environment kEnvironments[] = {
      {-11.0f, -10.0f, 430.0f}},
 };
 
-// How a mesh is made: from a model file under models/ or from a generator,
+// How a mesh is made: from a model file of the data tree or from a generator,
 // with up to three textures under textures/, and whether it reflects the
 // current environment.
 struct MeshRecipe {
@@ -45,21 +46,21 @@ struct MeshRecipe {
 // Indexed by mesh id; the entry of MeshId::None is never built.
 const MeshRecipe kRecipes[] = {
     // Ship
-    {GL_TRIANGLES, "franklin2.obj", nullptr, nullptr, {"ship_camo.tga"}, true},
+    {GL_TRIANGLES, modelfile::Ship, nullptr, nullptr, {"ship_camo.tga"}, true},
     // ArenaGrid
     {GL_LINES, nullptr, meshgen::arenaGrid, nullptr, {}, false},
     // Station
-    {GL_TRIANGLES, "stacia.obj", nullptr, nullptr, {"stacia1.tga"}, true},
+    {GL_TRIANGLES, modelfile::Station, nullptr, nullptr, {"stacia1.tga"}, true},
     // StationCollision
-    {GL_TRIANGLES, "stacia_collision.obj", nullptr, nullptr, {}, false},
+    {GL_TRIANGLES, modelfile::StationCollision, nullptr, nullptr, {}, false},
     // None
     {GL_TRIANGLES, nullptr, nullptr, nullptr, {}, false},
     // SkyboxCube
     {GL_TRIANGLES, nullptr, meshgen::skyboxCube, nullptr, {}, true},
     // Projectile
-    {GL_TRIANGLES, "bullet.obj", nullptr, nullptr, {}, false},
+    {GL_TRIANGLES, modelfile::Projectile, nullptr, nullptr, {}, false},
     // Rocket
-    {GL_TRIANGLES, "sphere2.obj", nullptr, nullptr, {}, false},
+    {GL_TRIANGLES, modelfile::Rocket, nullptr, nullptr, {}, false},
     // DustField
     {GL_POINTS, nullptr, meshgen::dustField, nullptr, {"dust_02.tga"}, false},
     // LensFlare
@@ -70,19 +71,19 @@ const MeshRecipe kRecipes[] = {
      {"lensflare/flare0_0.tga", "lensflare/flare1_1.tga", "lensflare/flare2_2.tga"},
      false},
     // DecorationSphere
-    {GL_TRIANGLES, "sphere.obj", nullptr, nullptr, {"stacia1.tga"}, true},
+    {GL_TRIANGLES, modelfile::DecorationSphere, nullptr, nullptr, {"stacia1.tga"}, true},
     // Sun
-    {GL_TRIANGLES, "lowPolySphere.obj", nullptr, nullptr, {}, false},
+    {GL_TRIANGLES, modelfile::Sun, nullptr, nullptr, {}, false},
     // Arrow
-    {GL_TRIANGLES, "arrowY.obj", nullptr, nullptr, {}, false},
+    {GL_TRIANGLES, modelfile::Arrow, nullptr, nullptr, {}, false},
     // ScreenQuad
     {GL_TRIANGLES, nullptr, meshgen::screenQuad, nullptr, {}, false},
     // Cube
-    {GL_TRIANGLES, "cube.dae", nullptr, nullptr, {"stacia1.tga"}, true},
+    {GL_TRIANGLES, modelfile::Cube, nullptr, nullptr, {"stacia1.tga"}, true},
     // Particles
     {GL_POINTS, nullptr, meshgen::particleSeed, nullptr, {"fire_01.tga"}, false},
     // PowerUp
-    {GL_TRIANGLES, "PowerUp2.dae", nullptr, nullptr, {}, false},
+    {GL_TRIANGLES, modelfile::PowerUp, nullptr, nullptr, {}, false},
 };
 
 static_assert(std::size(kRecipes) == static_cast<std::size_t>(MeshId::PowerUp) + 1, "a recipe for every mesh id");
@@ -135,7 +136,7 @@ Mesh* MeshManager::buildMesh(MeshId id) const {
   const MeshRecipe& recipe = kRecipes[static_cast<std::size_t>(id)];
   auto* mesh = new Mesh(recipe.primitiveMode);
   if (recipe.model)
-    mesh->loadFromFile(kModels + recipe.model);
+    mesh->loadFromFile(kData + recipe.model);
   else if (recipe.generator)
     mesh->loadFromGenerator(recipe.generator);
   else

@@ -16,58 +16,59 @@ namespace {
 
 // Special keys of the game and their windowing-library counterparts;
 // printable keys share their codes in both.
-constexpr std::array<std::pair<int, int>, 46> kSpecialKeys{{
-    {key::Esc, GLFW_KEY_ESCAPE},
-    {key::F1, GLFW_KEY_F1},
-    {key::F2, GLFW_KEY_F2},
-    {key::F3, GLFW_KEY_F3},
-    {key::F4, GLFW_KEY_F4},
-    {key::F5, GLFW_KEY_F5},
-    {key::F6, GLFW_KEY_F6},
-    {key::F7, GLFW_KEY_F7},
-    {key::F8, GLFW_KEY_F8},
-    {key::F9, GLFW_KEY_F9},
-    {key::F10, GLFW_KEY_F10},
-    {key::F11, GLFW_KEY_F11},
-    {key::F12, GLFW_KEY_F12},
-    {key::F12 + 1, GLFW_KEY_F13},
-    {key::F12 + 2, GLFW_KEY_F14},
-    {key::F12 + 3, GLFW_KEY_F15},
-    {key::F12 + 4, GLFW_KEY_F16},
-    {key::F12 + 5, GLFW_KEY_F17},
-    {key::F12 + 6, GLFW_KEY_F18},
-    {key::F12 + 7, GLFW_KEY_F19},
-    {key::F12 + 8, GLFW_KEY_F20},
-    {key::F12 + 9, GLFW_KEY_F21},
-    {key::F12 + 10, GLFW_KEY_F22},
-    {key::F12 + 11, GLFW_KEY_F23},
-    {key::F12 + 12, GLFW_KEY_F24},
-    {key::F12 + 13, GLFW_KEY_F25},
-    {key::Up, GLFW_KEY_UP},
-    {key::Down, GLFW_KEY_DOWN},
-    {key::Left, GLFW_KEY_LEFT},
-    {key::Right, GLFW_KEY_RIGHT},
-    {key::LeftShift, GLFW_KEY_LEFT_SHIFT},
-    {key::RightShift, GLFW_KEY_RIGHT_SHIFT},
-    {key::LeftCtrl, GLFW_KEY_LEFT_CONTROL},
-    {key::RightCtrl, GLFW_KEY_RIGHT_CONTROL},
-    {key::LeftAlt, GLFW_KEY_LEFT_ALT},
-    {key::RightAlt, GLFW_KEY_RIGHT_ALT},
-    {key::Tab, GLFW_KEY_TAB},
-    {key::Enter, GLFW_KEY_ENTER},
-    {key::Backspace, GLFW_KEY_BACKSPACE},
-    {key::Insert, GLFW_KEY_INSERT},
-    {key::Delete, GLFW_KEY_DELETE},
-    {key::Pause, GLFW_KEY_PAUSE},
-    {key::PageUp, GLFW_KEY_PAGE_UP},
-    {key::PageDown, GLFW_KEY_PAGE_DOWN},
-    {key::Home, GLFW_KEY_HOME},
-    {key::End, GLFW_KEY_END},
+constexpr std::array<std::pair<Key, int>, 46> kSpecialKeys{{
+    {Key::Esc, GLFW_KEY_ESCAPE},
+    {Key::F1, GLFW_KEY_F1},
+    {Key::F2, GLFW_KEY_F2},
+    {Key::F3, GLFW_KEY_F3},
+    {Key::F4, GLFW_KEY_F4},
+    {Key::F5, GLFW_KEY_F5},
+    {Key::F6, GLFW_KEY_F6},
+    {Key::F7, GLFW_KEY_F7},
+    {Key::F8, GLFW_KEY_F8},
+    {Key::F9, GLFW_KEY_F9},
+    {Key::F10, GLFW_KEY_F10},
+    {Key::F11, GLFW_KEY_F11},
+    {Key::F12, GLFW_KEY_F12},
+    {Key::F13, GLFW_KEY_F13},
+    {Key::F14, GLFW_KEY_F14},
+    {Key::F15, GLFW_KEY_F15},
+    {Key::F16, GLFW_KEY_F16},
+    {Key::F17, GLFW_KEY_F17},
+    {Key::F18, GLFW_KEY_F18},
+    {Key::F19, GLFW_KEY_F19},
+    {Key::F20, GLFW_KEY_F20},
+    {Key::F21, GLFW_KEY_F21},
+    {Key::F22, GLFW_KEY_F22},
+    {Key::F23, GLFW_KEY_F23},
+    {Key::F24, GLFW_KEY_F24},
+    {Key::F25, GLFW_KEY_F25},
+    {Key::Up, GLFW_KEY_UP},
+    {Key::Down, GLFW_KEY_DOWN},
+    {Key::Left, GLFW_KEY_LEFT},
+    {Key::Right, GLFW_KEY_RIGHT},
+    {Key::LeftShift, GLFW_KEY_LEFT_SHIFT},
+    {Key::RightShift, GLFW_KEY_RIGHT_SHIFT},
+    {Key::LeftCtrl, GLFW_KEY_LEFT_CONTROL},
+    {Key::RightCtrl, GLFW_KEY_RIGHT_CONTROL},
+    {Key::LeftAlt, GLFW_KEY_LEFT_ALT},
+    {Key::RightAlt, GLFW_KEY_RIGHT_ALT},
+    {Key::Tab, GLFW_KEY_TAB},
+    {Key::Enter, GLFW_KEY_ENTER},
+    {Key::Backspace, GLFW_KEY_BACKSPACE},
+    {Key::Insert, GLFW_KEY_INSERT},
+    {Key::Delete, GLFW_KEY_DELETE},
+    {Key::Pause, GLFW_KEY_PAUSE},
+    {Key::PageUp, GLFW_KEY_PAGE_UP},
+    {Key::PageDown, GLFW_KEY_PAGE_DOWN},
+    {Key::Home, GLFW_KEY_HOME},
+    {Key::End, GLFW_KEY_END},
 }};
 
 // Printable keys are their character codes in both interfaces.
 bool isPrintable(int code) {
-  return code >= key::Space && code < key::Special && code != GLFW_KEY_WORLD_1 && code != GLFW_KEY_WORLD_2;
+  return code >= static_cast<int>(Key::Space) && code < static_cast<int>(Key::Special) && code != GLFW_KEY_WORLD_1 &&
+         code != GLFW_KEY_WORLD_2;
 }
 
 // A joystick that tests plugged in: its axes and buttons.
@@ -82,12 +83,12 @@ glfw2::KeyCallback g_keyCallback = nullptr;
 glfw2::SizeCallback g_sizeCallback = nullptr;
 // Keys down now, from the keyboard and from simulateKey alike, and keys
 // pressed since the last read of the input.
-std::set<int> g_keysDown;
-std::set<int> g_keysPressed;
+std::set<Key> g_keysDown;
+std::set<Key> g_keysPressed;
 
 // Every press and release, real or simulated, passes here once.
-void onGameKey(int gameKey, int action) {
-  if (action == key::Press) {
+void onGameKey(Key gameKey, KeyAction action) {
+  if (action == KeyAction::Press) {
     g_keysDown.insert(gameKey);
     g_keysPressed.insert(gameKey);
   } else {
@@ -99,8 +100,8 @@ void onGameKey(int gameKey, int action) {
 void onGlfwKey(GLFWwindow*, int glfwKey, int, int action, int) {
   // 2.7 never repeated keys; a held key reports one press.
   if (action == GLFW_REPEAT) return;
-  const int gameKey = key::fromGlfw3(glfwKey);
-  if (gameKey != key::Unknown) onGameKey(gameKey, action == GLFW_PRESS ? key::Press : key::Release);
+  const Key gameKey = key::fromGlfw3(glfwKey);
+  if (gameKey != Key::Unknown) onGameKey(gameKey, action == GLFW_PRESS ? KeyAction::Press : KeyAction::Release);
 }
 
 void onGlfwFramebufferSize(GLFWwindow*, int width, int height) {
@@ -123,6 +124,14 @@ void applyTestScale(GLFWwindow* window) {
   glfwPollEvents();
 }
 
+// Copies up to count of a simulated joystick's values; returns how many.
+template <class T>
+int copySimulated(const std::vector<T>& values, T* out, int count) {
+  const int read = std::min(count, static_cast<int>(values.size()));
+  std::copy_n(values.begin(), read, out);
+  return read;
+}
+
 int glfwJoystick(int joystick) { return GLFW_JOYSTICK_1 + joystick; }
 
 bool joystickValid(int joystick) { return joystick >= 0 && joystick <= GLFW_JOYSTICK_LAST - GLFW_JOYSTICK_1; }
@@ -131,18 +140,18 @@ bool joystickValid(int joystick) { return joystick >= 0 && joystick <= GLFW_JOYS
 
 namespace key {
 
-int toGlfw3(int gameKey) {
-  if (isPrintable(gameKey)) return gameKey;
+int toGlfw3(Key gameKey) {
+  if (isPrintable(static_cast<int>(gameKey))) return static_cast<int>(gameKey);
   for (const auto& [game, glfw] : kSpecialKeys)
     if (game == gameKey) return glfw;
   return GLFW_KEY_UNKNOWN;
 }
 
-int fromGlfw3(int glfwKey) {
-  if (isPrintable(glfwKey)) return glfwKey;
+Key fromGlfw3(int glfwKey) {
+  if (isPrintable(glfwKey)) return Key{glfwKey};
   for (const auto& [game, glfw] : kSpecialKeys)
     if (glfw == glfwKey) return game;
-  return Unknown;
+  return Key::Unknown;
 }
 
 }  // namespace key
@@ -169,8 +178,8 @@ void swapBuffers() {
 
 InputSnapshot readInput() {
   InputSnapshot input;
-  for (int gameKey : g_keysDown) input.hold(gameKey);
-  for (int gameKey : g_keysPressed) input.hold(gameKey);
+  for (Key gameKey : g_keysDown) input.hold(gameKey);
+  for (Key gameKey : g_keysPressed) input.hold(gameKey);
   g_keysPressed.clear();
   for (int joystick = 0; joystick < InputSnapshot::kJoysticks; ++joystick) {
     JoystickState state;
@@ -199,9 +208,9 @@ void framebufferSize(int& width, int& height) {
   if (g_window) glfwGetFramebufferSize(g_window, &width, &height);
 }
 
-void simulateKey(int gameKey, int action) {
+void simulateKey(Key gameKey, KeyAction action) {
   const bool wasDown = g_keysDown.count(gameKey) > 0;
-  if (wasDown == (action == key::Press)) return;
+  if (wasDown == (action == KeyAction::Press)) return;
   onGameKey(gameKey, action);
 }
 
@@ -236,11 +245,7 @@ int getJoystickParam(int joystick, JoystickParam param) {
 int getJoystickPos(int joystick, float* pos, int count) {
   for (int i = 0; i < count; ++i) pos[i] = 0.0f;
   const auto simulated = g_simulatedJoysticks.find(joystick);
-  if (simulated != g_simulatedJoysticks.end()) {
-    const int read = std::min(count, static_cast<int>(simulated->second.axes.size()));
-    std::copy_n(simulated->second.axes.begin(), read, pos);
-    return read;
-  }
+  if (simulated != g_simulatedJoysticks.end()) return copySimulated(simulated->second.axes, pos, count);
   if (!joystickValid(joystick)) return 0;
   int available = 0;
   const float* axes = glfwGetJoystickAxes(glfwJoystick(joystick), &available);
@@ -254,11 +259,7 @@ int getJoystickPos(int joystick, float* pos, int count) {
 int getJoystickButtons(int joystick, unsigned char* buttons, int count) {
   for (int i = 0; i < count; ++i) buttons[i] = 0;
   const auto simulated = g_simulatedJoysticks.find(joystick);
-  if (simulated != g_simulatedJoysticks.end()) {
-    const int read = std::min(count, static_cast<int>(simulated->second.buttons.size()));
-    std::copy_n(simulated->second.buttons.begin(), read, buttons);
-    return read;
-  }
+  if (simulated != g_simulatedJoysticks.end()) return copySimulated(simulated->second.buttons, buttons, count);
   if (!joystickValid(joystick)) return 0;
   int available = 0;
   const unsigned char* state = glfwGetJoystickButtons(glfwJoystick(joystick), &available);

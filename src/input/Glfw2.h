@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/InputSnapshot.h"
+#include "input/Keys.h"
 
 struct GLFWwindow;
 
@@ -11,7 +12,7 @@ struct GLFWwindow;
 // upwards); this edge maps that onto GLFW 3.
 namespace glfw2 {
 
-using KeyCallback = void (*)(int key, int action);
+using KeyCallback = void (*)(Key key, KeyAction action);
 using SizeCallback = void (*)(int width, int height);
 
 // The one window of the game; key and joystick reads need no window.
@@ -47,10 +48,10 @@ void setFramebufferSizeCallback(SizeCallback callback);
 // The window's size in pixels.
 void framebufferSize(int& width, int& height);
 
-// Presses (action key::Press) or releases a key as the keyboard would: it
+// Presses or releases a key as the keyboard would: it
 // reads as held by readInput and is reported to the key callback. Lets tests
 // drive input without a window.
-void simulateKey(int key, int action);
+void simulateKey(Key key, KeyAction action);
 
 enum class JoystickParam { Present, Axes, Buttons };
 

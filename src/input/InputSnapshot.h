@@ -1,5 +1,7 @@
 #pragma once
 
+#include "input/Keys.h"
+
 #include <array>
 #include <bitset>
 
@@ -21,9 +23,13 @@ class InputSnapshot {
   // Joysticks 0 and 1, one per player.
   static constexpr int kJoysticks = 2;
 
-  bool isHeld(int key) const { return key >= 0 && key < kKeyCodes && held[static_cast<size_t>(key)]; }
-  void hold(int key) {
-    if (key >= 0 && key < kKeyCodes) held[static_cast<size_t>(key)] = true;
+  bool isHeld(Key key) const {
+    const int code = static_cast<int>(key);
+    return code >= 0 && code < kKeyCodes && held[static_cast<size_t>(code)];
+  }
+  void hold(Key key) {
+    const int code = static_cast<int>(key);
+    if (code >= 0 && code < kKeyCodes) held[static_cast<size_t>(code)] = true;
   }
   // An unknown joystick number reads as a joystick that is not there.
   const JoystickState& joystick(int number) const {

@@ -32,14 +32,15 @@ float rate(const HeldRoles& held, KeyRole positive, KeyRole negative) {
 }  // namespace
 
 const KeySet& playerOneKeys() {
-  static const KeySet keys{'A', 'W', 'D', 'S', 'Q', 'E', key::LeftCtrl, 'R', key::LeftShift, '1', '2', '3', '4'};
+  static const KeySet keys{Key::A, Key::W,         Key::D,      Key::S,      Key::Q,      Key::E,     Key::LeftCtrl,
+                           Key::R, Key::LeftShift, Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4};
   return keys;
 }
 
 const KeySet& playerTwoKeys() {
-  static const KeySet keys{
-      key::Left,       key::Up, key::Right, key::Down, key::Delete, key::PageDown, key::RightCtrl, 'L',
-      key::RightShift, '7',     '8',        '9',       '0'};
+  static const KeySet keys{Key::Left,     Key::Up,        Key::Right, Key::Down,       Key::Delete,
+                           Key::PageDown, Key::RightCtrl, Key::L,     Key::RightShift, Key::Digit7,
+                           Key::Digit8,   Key::Digit9,    Key::Digit0};
   return keys;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "input/Command.h"
+#include "input/Keys.h"
 
 #include <array>
 
@@ -26,7 +27,7 @@ enum KeyRole {
   KeyRoleCount
 };
 
-using KeySet = std::array<int, KeyRoleCount>;
+using KeySet = std::array<Key, KeyRoleCount>;
 
 // Degrees per second that a held steering or camera key turns.
 constexpr float kKeyTurnRate = 50.0f;

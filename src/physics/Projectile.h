@@ -1,6 +1,7 @@
 #pragma once
 
 #include "physics/PhysicalObject.h"
+#include "physics/Shot.h"
 
 class Ship;
 
@@ -11,12 +12,11 @@ class Projectile : public PhysicalObject {
   Projectile(const btRigidBody::btRigidBodyConstructionInfo& info, Ship* owner);
 
   void update(float dt) override;
-  float getAge() const { return age; }
-  Ship* getOwner() const { return owner; }
+  float getAge() const { return shot.getAge(); }
+  Ship* getOwner() const { return shot.getOwner(); }
 
  private:
-  float age = 0.0f;
-  Ship* owner;
+  Shot shot;
 };
 
 // A projectile three units ahead of the shooter's nose, flying at 50 along it.

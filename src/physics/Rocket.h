@@ -1,5 +1,6 @@
 #pragma once
 
+#include "physics/Shot.h"
 #include "physics/SteerableObject.h"
 
 class Ship;
@@ -11,11 +12,10 @@ class Rocket : public SteerableObject {
   Rocket(Ship* owner, Ship* target);
 
   void update(float dt) override;
-  float getAge() const { return age; }
+  float getAge() const { return shot.getAge(); }
 
  private:
-  float age = 0.0f;
-  Ship* owner;
+  Shot shot;
   Ship* target;
 };
 

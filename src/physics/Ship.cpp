@@ -24,7 +24,7 @@ constexpr double kLaserInterval = 0.15;
 constexpr float kRocketInterval = 1.0f;
 constexpr float kPickUpDistance = 10.0f;
 
-void playSound(int id) {
+void playSound(SoundId id) {
   if (SoundManager* sounds = Game::instance()->getSoundManager()) sounds->play(id);
 }
 
@@ -54,7 +54,7 @@ void Ship::fireProjectile(float dt) {
   if (!(laserTimer > kLaserInterval)) return;
   Game::instance()->addProjectile(createProjectile(getModelMatrix(), this));
   laserTimer = 0.0f;
-  playSound(sound::Laser);
+  playSound(SoundId::Laser);
 }
 
 void Ship::fireRocket(float dt) {
@@ -65,7 +65,7 @@ void Ship::fireRocket(float dt) {
   if (!(rocketTimer > kRocketInterval)) return;
   Game::instance()->addRocket(createRocket(this, target));
   rocketTimer = 0.0f;
-  playSound(sound::Rocket);
+  playSound(SoundId::Rocket);
   --rockets;
 }
 
@@ -115,19 +115,19 @@ void Ship::collectPowerUp() {
   if (!(glm::length(powerUp->getPosition() - getPosition()) < kPickUpDistance)) return;
   std::string message = name;
   switch (powerUp->getType()) {
-    case powerup::RocketPlus:
+    case PowerUpType::RocketPlus:
       ++rockets;
-      playSound(sound::RocketPlus);
+      playSound(SoundId::RocketPlus);
       message += ": RocketPlus collected";
       break;
-    case powerup::ArmorPlus:
+    case PowerUpType::ArmorPlus:
       health = 1.0f;
-      playSound(sound::ArmorPlus);
+      playSound(SoundId::ArmorPlus);
       message += ": ArmorPlus collected";
       break;
-    case powerup::Boost:
+    case PowerUpType::Boost:
       boostActive = true;
-      playSound(sound::Boost);
+      playSound(SoundId::Boost);
       message += ": Boost collected";
       break;
   }

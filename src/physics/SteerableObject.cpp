@@ -2,12 +2,6 @@
 
 #include <algorithm>
 
-namespace {
-
-constexpr float kDegreesToRadians = 0.017453293f;
-
-}  // namespace
-
 SteerableObject::SteerableObject(MeshId meshId, btCollisionShape* shape, float mass, bool ownsShape)
     : PhysicalObject(meshId, shape, mass, ownsShape) {}
 
@@ -58,7 +52,7 @@ void SteerableObject::dampSpin(float strength) {
 
 void SteerableObject::turn(int axis, float degrees) {
   btRigidBody* body = getRigidBody();
-  const float radians = degrees * kDegreesToRadians;
+  const float radians = glm::radians(degrees);
   body->applyTorqueImpulse(getMass() * radians * body->getWorldTransform().getBasis().getColumn(axis));
 }
 

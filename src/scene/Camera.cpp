@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr float kDegreesToRadians = 0.017453293f;
-
 // A plane through three points, normal by the right-hand rule of (p3-p2) x
 // (p1-p2), stored as d, nx, ny, nz.
 void makePlane(float* plane, const glm::vec3& p1, const glm::vec3& p2, const glm::vec3& p3) {
@@ -24,7 +22,7 @@ void makePlane(float* plane, const glm::vec3& p1, const glm::vec3& p2, const glm
 }  // namespace
 
 glm::mat4 perspective(float fovDegrees, float aspect, float nearPlane, float farPlane) {
-  const float range = std::tan(fovDegrees / 2.0f * kDegreesToRadians) * nearPlane;
+  const float range = std::tan(glm::radians(fovDegrees / 2.0f)) * nearPlane;
   const float left = -range * aspect;
   const float right = range * aspect;
   const float bottom = -range;
@@ -91,7 +89,7 @@ void Camera::updateFrustum() {
   const glm::vec3 dir = getViewDirection();
   const glm::vec3 pos = getPosition();
   const float aspect = viewportWidth / viewportHeight;
-  const float k = std::tan(fieldOfView * kDegreesToRadians * 0.5f);
+  const float k = std::tan(glm::radians(fieldOfView) * 0.5f);
   const float hNear = 2.0f * k * nearPlane;
   const float wNear = hNear * aspect;
   const float hFar = 2.0f * k * farPlane;

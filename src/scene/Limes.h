@@ -5,10 +5,11 @@
 // The visible wire boundary of the arena, and the authority on its size.
 class Limes : public Object {
  public:
-  Limes();
+  // The grid mesh spans -5..5 on each axis and is drawn this much larger.
+  static constexpr double kScaleFactor = 20.0;
   // Distance from the centre to each wall.
-  float getHalfSize() const { return static_cast<float>(scaleFactor * 5.0); }
+  static constexpr float kHalfSize = static_cast<float>(kScaleFactor * 5.0);
 
- private:
-  double scaleFactor = 20.0;
+  Limes();
+  float getHalfSize() const { return kHalfSize; }
 };

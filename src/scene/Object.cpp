@@ -7,15 +7,8 @@
 
 #include <iostream>
 
-namespace {
-
-// Degrees to radians in single precision, as every interface converts.
-constexpr float kDegreesToRadians = 0.017453293f;
-
-}  // namespace
-
 glm::mat4 rotation(float degrees, const glm::vec3& axis) {
-  return glm::rotate(glm::mat4(1.0f), degrees * kDegreesToRadians, axis);
+  return glm::rotate(glm::mat4(1.0f), glm::radians(degrees), axis);
 }
 
 Object::Object(MeshId meshId) {

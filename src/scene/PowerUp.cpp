@@ -10,7 +10,9 @@ constexpr float kModelScale = 0.003f;
 
 }  // namespace
 
-PowerUp::PowerUp(int type) : Object(MeshId::PowerUp), type(type) { scale(kModelScale, kModelScale, kModelScale); }
+PowerUp::PowerUp(PowerUpType type) : Object(MeshId::PowerUp), type(type) {
+  scale(kModelScale, kModelScale, kModelScale);
+}
 
 void PowerUp::update(float dt) {
   const float angle = kTumbleDegreesPerSecond * dt;

@@ -1,30 +1,17 @@
-#include "support/GameProcess.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
-#include <chrono>
-#include <cstdlib>
-#include <functional>
+#include <cstdint>
 #include <string>
-#include <thread>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using std::chrono::milliseconds;
-using std::chrono::seconds;
-
 constexpr int kHalf = 400;
 
-// A rectangle of the window, y counted from the top; x1, y1 excluded.
-struct Region {
-  int x0, y0, x1, y1;
-};
-
-// The part of each view between the heads-up display's two rows.
-constexpr std::array<Region, 2> kViews{{{0, 60, kHalf, 530}, {kHalf, 60, 2 * kHalf, 530}}};
+constexpr std::array<Region, 2> kViews{{kLeftView, kRightView}};
 // Where the player's own ship and its engines sit in its view, and what
 // streams out behind them, seen from the chase camera.
 constexpr std::array<Region, 2> kBehindOwnShip{{{60, 300, 340, 460}, {kHalf + 60, 300, kHalf + 340, 460}}};
@@ -32,43 +19,8 @@ constexpr std::array<Region, 2> kBehindOwnShip{{{60, 300, 340, 460}, {kHalf + 60
 // For failure messages.
 const char* viewName(size_t view) { return view == 0 ? "left view" : "right view"; }
 
-// Takes screenshots for up to ten seconds until one passes the check; returns
-// the last one taken.
-Image waitFor(GameProcess& game, const std::function<bool(const Image&)>& check, const std::string& name) {
-  const auto deadline = Clock::now() + seconds(10);
-  Image shot = game.screenshot(name);
-  while (!check(shot) && Clock::now() < deadline) {
-    std::this_thread::sleep_for(milliseconds(200));
-    shot = game.screenshot(name);
-  }
-  return shot;
-}
-
-// How many pixels of a region pass a test.
-int countPixels(const Image& shot, const Region& r, const std::function<bool(const uint8_t*)>& test) {
-  int count = 0;
-  for (int y = r.y0; y < r.y1; ++y)
-    for (int x = r.x0; x < r.x1; ++x) count += test(shot.at(x, y));
-  return count;
-}
-
 // Mean of the three channels.
 int brightness(const uint8_t* p) { return (p[0] + p[1] + p[2]) / 3; }
-
-// Whether a pixel changed between two screenshots.
-bool changedAt(const Image& a, const Image& b, int x, int y) {
-  const uint8_t* p = a.at(x, y);
-  const uint8_t* q = b.at(x, y);
-  return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
-}
-
-// Whether any pixel of a region changed.
-bool anyChangeIn(const Image& a, const Image& b, const Region& r) {
-  for (int y = r.y0; y < r.y1; ++y)
-    for (int x = r.x0; x < r.x1; ++x)
-      if (changedAt(a, b, x, y)) return true;
-  return false;
-}
 
 // Waits until both views differ from before.
 Image waitForChange(GameProcess& game, const Image& before, const std::string& name) {
@@ -76,22 +28,6 @@ Image waitForChange(GameProcess& game, const Image& before, const std::string& n
       game,
       [&](const Image& shot) { return anyChangeIn(before, shot, kViews[0]) && anyChangeIn(before, shot, kViews[1]); },
       name);
-}
-
-// Pauses the match and returns a picture once two in a row, taken a few
-// frames apart, are the same: the match stands still, though frames are
-// still drawn.
-Image freeze(GameProcess& game, const std::string& name) {
-  game.tap("Pause");
-  const auto deadline = Clock::now() + seconds(10);
-  Image previous = game.screenshot(name);
-  while (true) {
-    std::this_thread::sleep_for(milliseconds(500));
-    Image shot = game.screenshot(name);
-    const bool still = !anyChangeIn(previous, shot, kViews[0]) && !anyChangeIn(previous, shot, kViews[1]);
-    if (still || Clock::now() > deadline) return shot;
-    previous = shot;
-  }
 }
 
 // The middle value of the pixels' brightness on a square ring around (x, y).

@@ -1,4 +1,4 @@
-#include "support/GameProcess.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -14,20 +14,9 @@ using std::chrono::milliseconds;
 
 // Bands of the display: the top row of counters, the frame-rate and triangle
 // counters at the bottom left, and the message box at the bottom right.
-struct Band {
-  int x0, y0, x1, y1;
-};
-constexpr Band kTopRow{0, 0, 800, 52};
-constexpr Band kStats{0, 545, 315, 600};
-constexpr Band kMessage{325, 545, 800, 600};
-
-double brightness(const Image& shot, const Band& band) {
-  return shot.meanBrightness(band.x0, band.y0, band.x1, band.y1);
-}
-
-double change(const Image& a, const Image& b, const Band& band) {
-  return difference(a, b, band.x0, band.y0, band.x1, band.y1);
-}
+constexpr Region kTopRow{0, 0, 800, 52};
+constexpr Region kStats{0, 545, 315, 600};
+constexpr Region kMessage{325, 545, 800, 600};
 
 // The panels are light grey over a dark sky, so a band that holds them is
 // much brighter than the scene.
@@ -35,23 +24,23 @@ TEST(HeadsUpDisplay, ShowsBothRowsHidesTheMessageAndTogglesTheStats) {
   GameProcess game;
   ASSERT_TRUE(game.waitForStart()) << game.standardError();
   const Image start = game.screenshot("hud-start");
-  EXPECT_GT(brightness(start, kTopRow), 40.0);
-  EXPECT_GT(brightness(start, kStats), 30.0);
+  EXPECT_GT(meanBrightnessIn(start, kTopRow), 40.0);
+  EXPECT_GT(meanBrightnessIn(start, kStats), 30.0);
   EXPECT_GT(start.distinctColours(kTopRow.x0, kTopRow.y0, kTopRow.x1, kTopRow.y1), 20);
 
   // The start message goes after five seconds of play.
   std::this_thread::sleep_for(milliseconds(7000));
   const Image later = game.screenshot("hud-message-gone");
-  EXPECT_GT(change(start, later, kMessage), 10.0);
+  EXPECT_GT(differenceIn(start, later, kMessage), 10.0);
 
   game.tap("F2");
   std::this_thread::sleep_for(milliseconds(1500));
   const Image hidden = game.screenshot("hud-stats-hidden");
-  EXPECT_GT(change(later, hidden, kStats), 10.0);
+  EXPECT_GT(differenceIn(later, hidden, kStats), 10.0);
   game.tap("F2");
   std::this_thread::sleep_for(milliseconds(1500));
   const Image shown = game.screenshot("hud-stats-shown");
-  EXPECT_GT(brightness(shown, kStats), 30.0);
+  EXPECT_GT(meanBrightnessIn(shown, kStats), 30.0);
   endWithEscape(game);
 }
 

@@ -1,4 +1,4 @@
-#include "support/GameProcess.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -13,9 +13,6 @@ using std::chrono::seconds;
 
 constexpr int kHalf = 400;
 constexpr int kHeight = 600;
-// The part of each view between the heads-up display's two rows.
-constexpr int kSceneTop = 60;
-constexpr int kSceneBottom = 530;
 
 TEST(Match, BothViewsShowTheSkyTheGridAndTheirOwnScene) {
   GameProcess game;
@@ -46,8 +43,8 @@ TEST(Match, SelfDestructKillsBothShipsAndTheyComeBack) {
   std::this_thread::sleep_for(milliseconds(500));
   const Image after = game.screenshot("selfdestruct-after");
   // Each ship reappears elsewhere, so each view shows another part of the arena.
-  EXPECT_GT(difference(before, after, 0, kSceneTop, kHalf, kSceneBottom), 5.0);
-  EXPECT_GT(difference(before, after, kHalf, kSceneTop, 2 * kHalf, kSceneBottom), 5.0);
+  EXPECT_GT(differenceIn(before, after, kLeftView), 5.0);
+  EXPECT_GT(differenceIn(before, after, kRightView), 5.0);
   endWithEscape(game);
 }
 
@@ -97,16 +94,8 @@ TEST(Match, SelfDestructDestroysBothShipsAlikeAndNotWhilePaused) {
   endWithEscape(game);
 }
 
-// Pixels of a rectangle in the red of a laser bolt.
-int laserPixels(const Image& shot, int x0, int y0, int x1, int y1) {
-  int count = 0;
-  for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) {
-      const uint8_t* p = shot.at(x, y);
-      if (p[0] > 150 && p[0] > 2 * p[1] && p[0] > 2 * p[2]) ++count;
-    }
-  return count;
-}
+// The red of a laser bolt.
+bool isLaser(const uint8_t* p) { return p[0] > 150 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; }
 
 TEST(Match, HeldLaserKeyFiresBoltsAheadOfTheShip) {
   GameProcess game;
@@ -117,8 +106,8 @@ TEST(Match, HeldLaserKeyFiresBoltsAheadOfTheShip) {
   const Image firing = game.screenshot("laser-firing");
   game.keyUp("Control_L");
   // The bolts fly off straight ahead, just above the ship in its own view.
-  const int x0 = 150, x1 = 250, y0 = 100, y1 = 330;
-  EXPECT_GT(laserPixels(firing, x0, y0, x1, y1), laserPixels(before, x0, y0, x1, y1) + 10);
+  const Region ahead{150, 100, 250, 330};
+  EXPECT_GT(countPixels(firing, ahead, isLaser), countPixels(before, ahead, isLaser) + 10);
   endWithEscape(game);
 }
 
@@ -143,10 +132,8 @@ TEST_P(PlayerSteering, TurnsOnlyThatPlayersView) {
   const Image before = game.screenshot(std::string("steer-") + c.name + "-before");
   game.hold(c.key, milliseconds(3000));
   const Image after = game.screenshot(std::string("steer-") + c.name + "-after");
-  const int ownX = c.leftView ? 0 : kHalf;
-  const int otherX = c.leftView ? kHalf : 0;
-  const double own = difference(before, after, ownX, kSceneTop, ownX + kHalf, kSceneBottom);
-  const double other = difference(before, after, otherX, kSceneTop, otherX + kHalf, kSceneBottom);
+  const double own = differenceIn(before, after, c.leftView ? kLeftView : kRightView);
+  const double other = differenceIn(before, after, c.leftView ? kRightView : kLeftView);
   EXPECT_GT(own, 1.5 * other) << "own " << own << " other " << other;
   endWithEscape(game);
 }

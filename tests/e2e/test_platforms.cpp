@@ -1,14 +1,11 @@
-#include "support/GameProcess.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <string>
-#include <thread>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // A picture of the scene holds many colours; a black or cleared area one.
 bool showsScene(const Image& shot, int x0, int y0, int x1, int y1) {
@@ -45,13 +42,12 @@ TEST(Platforms, OnADesktopScaledByTwoViewsAndHudFillTheWindow) {
   ASSERT_TRUE(game.waitForOutput("resized: 1600/1200\n", 3)) << game.standardOutput();
   EXPECT_EQ(countOccurrences(game.standardOutput(), "resized: "), 3) << game.standardOutput();
 
-  Image shot;
-  const auto deadline = Clock::now() + std::chrono::seconds(60);
-  do {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    shot = game.screenshot("scaled-by-two");
-  } while (Clock::now() < deadline && !(shot.width == 1600 && shot.greenPixels(0, 0, 800, 1200) > 100 &&
-                                        shot.greenPixels(800, 0, 1600, 1200) > 100));
+  const Image shot = waitFor(
+      game,
+      [](const Image& s) {
+        return s.width == 1600 && s.greenPixels(0, 0, 800, 1200) > 100 && s.greenPixels(800, 0, 1600, 1200) > 100;
+      },
+      "scaled-by-two", std::chrono::seconds(60));
   ASSERT_EQ(shot.width, 1600);
   ASSERT_EQ(shot.height, 1200);
 

@@ -1,10 +1,9 @@
-#include "support/GameProcess.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <thread>
 
@@ -14,40 +13,13 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-constexpr int kWidth = 800;
-constexpr int kHalf = 400;
-
-struct Region {
-  int x0, y0, x1, y1;
-};
-
-// The part of each view between the heads-up display's two rows.
-constexpr Region kLeftView{0, 60, kHalf, 530};
-constexpr Region kRightView{kHalf, 60, kWidth, 530};
-constexpr Region kBothViews{0, 60, kWidth, 530};
 // Inside the text field of the message box on the right of the bottom row;
 // it is opaque, so only a new text changes it.
 constexpr Region kMessageText{325, 564, 795, 596};
 // Any change of the text moves more than this (on. to off. about 0.17).
 constexpr double kTextChange = 0.05;
 
-double differenceIn(const Image& a, const Image& b, const Region& r) {
-  return difference(a, b, r.x0, r.y0, r.x1, r.y1);
-}
-
 void pause(milliseconds duration) { std::this_thread::sleep_for(duration); }
-
-// Takes screenshots for up to ten seconds until one passes the check;
-// returns the last one taken.
-Image waitFor(GameProcess& game, const std::function<bool(const Image&)>& check, const std::string& name) {
-  const auto deadline = Clock::now() + seconds(10);
-  Image shot = game.screenshot(name);
-  while (!check(shot) && Clock::now() < deadline) {
-    pause(milliseconds(200));
-    shot = game.screenshot(name);
-  }
-  return shot;
-}
 
 // Waits for a picture that differs from before by more than threshold in the
 // region.
@@ -91,11 +63,11 @@ Image tapForMessage(GameProcess& game, const std::string& key, const std::string
   return after;
 }
 
-// Pauses the match and waits until the picture stands still.
-Image freeze(GameProcess& game, const std::string& name) {
+// Pauses the match, with its message, and waits until the picture stands
+// still.
+Image freezeWithMessage(GameProcess& game, const std::string& name) {
   tapForMessage(game, "Pause", name + "-pause");
-  pause(milliseconds(1000));
-  return game.screenshot(name + "-frozen");
+  return waitUntilStill(game, name + "-frozen");
 }
 
 TEST(Switches, EveryTapShowsItsMessage) {
@@ -110,7 +82,7 @@ TEST(Switches, EveryTapShowsItsMessage) {
 TEST(Switches, PauseFreezesTheMatchAndASecondPauseResumes) {
   GameProcess game;
   ASSERT_TRUE(game.waitForStart()) << game.standardError();
-  const Image frozen = freeze(game, "pause");
+  const Image frozen = freezeWithMessage(game, "pause");
   pause(milliseconds(1000));
   const Image stillFrozen = game.screenshot("pause-still");
   EXPECT_LT(differenceIn(frozen, stillFrozen, kBothViews), 1.0);
@@ -127,7 +99,7 @@ TEST(Switches, PauseFreezesTheMatchAndASecondPauseResumes) {
 TEST(Switches, WireFrameDrawsOnlyEdgesUntilSwitchedBack) {
   GameProcess game;
   ASSERT_TRUE(game.waitForStart()) << game.standardError();
-  const Image filled = freeze(game, "wire");
+  const Image filled = freezeWithMessage(game, "wire");
   game.tap("F3");
   const Image wire = waitForChange(game, filled, kBothViews, 10.0, "wire-on");
   for (const Region& view : {kLeftView, kRightView}) {
@@ -147,7 +119,7 @@ TEST(Switches, WireFrameDrawsOnlyEdgesUntilSwitchedBack) {
 TEST(Switches, SkyKeyChangesTheSkyInBothViews) {
   GameProcess game;
   ASSERT_TRUE(game.waitForStart()) << game.standardError();
-  const Image before = freeze(game, "sky");
+  const Image before = freezeWithMessage(game, "sky");
   game.tap("F7");
   const Image after = waitForChange(game, before, kBothViews, 5.0, "sky-next");
   EXPECT_GT(differenceIn(before, after, kLeftView), 5.0);
@@ -158,7 +130,7 @@ TEST(Switches, SkyKeyChangesTheSkyInBothViews) {
 TEST(Switches, ShaderReloadKeepsTheSamePicture) {
   GameProcess game;
   ASSERT_TRUE(game.waitForStart()) << game.standardError();
-  const Image before = freeze(game, "reload");
+  const Image before = freezeWithMessage(game, "reload");
   tapForMessage(game, "b", "reload-b");
   pause(milliseconds(1000));
   const Image after = game.screenshot("reload-after");
@@ -175,7 +147,7 @@ TEST(Switches, ShaderReloadKeepsTheSamePicture) {
 TEST(Switches, HeldKeyTogglesOnce) {
   GameProcess game;
   ASSERT_TRUE(game.waitForStart()) << game.standardError();
-  freeze(game, "hold");
+  freezeWithMessage(game, "hold");
   const Image off = tapForMessage(game, "F1", "hold-tap-off");
   const Image on = tapForMessage(game, "F1", "hold-tap-on");
   ASSERT_GT(differenceIn(off, on, kMessageText), kTextChange);

@@ -32,7 +32,7 @@ glm::vec3 toGlmSpin(const Ship* ship) {
 
 struct SteeringKeyCase {
   const char* name;
-  int key;
+  Key key;
   bool playerOne;
 };
 
@@ -46,9 +46,9 @@ TEST_P(PlayerKeys, TurnTheirOwnShipOnly) {
   playFrame(0.05f);
   const glm::mat4 ship1 = game->getShip1()->getModelMatrix();
   const glm::mat4 ship2 = game->getShip2()->getModelMatrix();
-  glfw2::simulateKey(c.key, key::Press);
+  glfw2::simulateKey(c.key, KeyAction::Press);
   for (int frame = 0; frame < 20; ++frame) playFrame(0.05f);
-  glfw2::simulateKey(c.key, key::Release);
+  glfw2::simulateKey(c.key, KeyAction::Release);
   const float own =
       turned(c.playerOne ? ship1 : ship2, (c.playerOne ? game->getShip1() : game->getShip2())->getModelMatrix());
   const float other =
@@ -58,17 +58,19 @@ TEST_P(PlayerKeys, TurnTheirOwnShipOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steering, PlayerKeys,
-                         testing::Values(SteeringKeyCase{"A", 'A', true}, SteeringKeyCase{"W", 'W', true},
-                                         SteeringKeyCase{"Q", 'Q', true}, SteeringKeyCase{"Left", key::Left, false},
-                                         SteeringKeyCase{"Down", key::Down, false},
-                                         SteeringKeyCase{"PageDown", key::PageDown, false}),
+                         testing::Values(SteeringKeyCase{"A", Key::A, true}, SteeringKeyCase{"W", Key::W, true},
+                                         SteeringKeyCase{"Q", Key::Q, true}, SteeringKeyCase{"Left", Key::Left, false},
+                                         SteeringKeyCase{"Down", Key::Down, false},
+                                         SteeringKeyCase{"PageDown", Key::PageDown, false}),
                          [](const testing::TestParamInfo<SteeringKeyCase>& info) { return info.param.name; });
 
 class Controls : public MatchTest {};
 
 TEST_F(Controls, KeySetsFollowTheTable) {
-  const KeySet one{'A', 'W', 'D', 'S', 'Q', 'E', 289, 'R', 287, '1', '2', '3', '4'};
-  const KeySet two{285, 283, 286, 284, 297, 299, 290, 'L', 288, '7', '8', '9', '0'};
+  const KeySet one{Key{'A'}, Key{'W'}, Key{'D'}, Key{'S'}, Key{'Q'}, Key{'E'}, Key{289},
+                   Key{'R'}, Key{287}, Key{'1'}, Key{'2'}, Key{'3'}, Key{'4'}};
+  const KeySet two{Key{285}, Key{283}, Key{286}, Key{284}, Key{297}, Key{299}, Key{290},
+                   Key{'L'}, Key{288}, Key{'7'}, Key{'8'}, Key{'9'}, Key{'0'}};
   EXPECT_EQ(playerOneKeys(), one);
   EXPECT_EQ(playerTwoKeys(), two);
 }
@@ -77,22 +79,22 @@ TEST_F(Controls, PitchUpAndDownTogetherCancel) {
   Game* game = Game::instance();
   game->update(0.05f);
   const glm::vec3 spin = toGlmSpin(game->getShip1());
-  glfw2::simulateKey('W', key::Press);
-  glfw2::simulateKey('S', key::Press);
+  glfw2::simulateKey(Key::W, KeyAction::Press);
+  glfw2::simulateKey(Key::S, KeyAction::Press);
   ShipController controller(game->getShip1(), game->getCamera1());
   controller.setKeys(playerOneKeys());
   controller.apply(controller.read(glfw2::readInput()), 0.05f);
-  glfw2::simulateKey('W', key::Release);
-  glfw2::simulateKey('S', key::Release);
+  glfw2::simulateKey(Key::W, KeyAction::Release);
+  glfw2::simulateKey(Key::S, KeyAction::Release);
   const glm::vec3 after = toGlmSpin(game->getShip1());
   EXPECT_NEAR(glm::length(after - spin), 0.0f, 1e-5f);
 }
 
 TEST_F(Controls, ZoomKeyStopsJustAbove45Degrees) {
   Game* game = Game::instance();
-  glfw2::simulateKey('1', key::Press);
+  glfw2::simulateKey(Key::Digit1, KeyAction::Press);
   for (int frame = 0; frame < 100; ++frame) playFrame(0.05f);
-  glfw2::simulateKey('1', key::Release);
+  glfw2::simulateKey(Key::Digit1, KeyAction::Release);
   EXPECT_GT(game->getCamera1()->getFieldOfView(), 45.0f);
   EXPECT_LT(game->getCamera1()->getFieldOfView(), 47.6f);
   EXPECT_EQ(game->getCamera2()->getFieldOfView(), 70.0f);
@@ -101,11 +103,11 @@ TEST_F(Controls, ZoomKeyStopsJustAbove45Degrees) {
 TEST_F(Controls, SelfDestructKillsBothShipsButNotWhilePaused) {
   Game* game = Game::instance();
   testing::internal::CaptureStdout();
-  glfw2::simulateKey('H', key::Press);
+  glfw2::simulateKey(Key::H, KeyAction::Press);
   playFrame(0.05f);
   game->togglePause();
   playFrame(0.05f);
-  glfw2::simulateKey('H', key::Release);
+  glfw2::simulateKey(Key::H, KeyAction::Release);
   game->togglePause();
   playFrame(0.05f);
   const std::string out = testing::internal::GetCapturedStdout();
@@ -116,10 +118,10 @@ TEST_F(Controls, SelfDestructKillsBothShipsButNotWhilePaused) {
 }
 
 // Presses and releases keys between two frames.
-void tap(std::initializer_list<int> keys) {
-  for (int code : keys) {
-    glfw2::simulateKey(code, key::Press);
-    glfw2::simulateKey(code, key::Release);
+void tap(std::initializer_list<Key> keys) {
+  for (Key code : keys) {
+    glfw2::simulateKey(code, KeyAction::Press);
+    glfw2::simulateKey(code, KeyAction::Release);
   }
 }
 
@@ -131,7 +133,7 @@ std::pair<int, int> deaths() {
 TEST_F(Controls, TapBetweenFramesActsForBothPlayersInThatFrameOnly) {
   Game* game = Game::instance();
   const auto [before1, before2] = deaths();
-  tap({'H', 'W', key::Up});
+  tap({Key::H, Key::W, Key::Up});
   const InputSnapshot tapped = glfw2::readInput();
   // Whichever controller reads first, both see the same keys.
   ShipController one(game->getShip1(), game->getCamera1());
@@ -156,10 +158,10 @@ TEST_F(Controls, ReleasedFireKeyStopsFiringInTheNextFrame) {
   Game* game = Game::instance();
   Ship* ship = game->getShip1();
   ship->resetState();
-  glfw2::simulateKey(key::LeftCtrl, key::Press);
+  glfw2::simulateKey(Key::LeftCtrl, KeyAction::Press);
   playFrame(0.01f);
   EXPECT_FLOAT_EQ(ship->getLaserTimer(), 0.01f);
-  glfw2::simulateKey(key::LeftCtrl, key::Release);
+  glfw2::simulateKey(Key::LeftCtrl, KeyAction::Release);
   playFrame(0.01f);
   EXPECT_FLOAT_EQ(ship->getLaserTimer(), 0.01f);
 }
@@ -168,10 +170,10 @@ TEST_F(Controls, SelfDestructTappedWhilePausedDoesNothingAfterThePause) {
   Game* game = Game::instance();
   const std::pair<int, int> before = deaths();
   game->togglePause();
-  tap({'H'});
+  tap({Key::H});
   playFrame(0.05f);
   // Tapped in the same moment as the pause ends.
-  tap({'H'});
+  tap({Key::H});
   game->togglePause();
   ASSERT_FALSE(game->isPaused());
   playFrame(0.05f);

@@ -61,48 +61,52 @@ const std::vector<std::pair<int, int>> kGameKeys = {
 
 TEST(KeyCodes, EveryGameKeyTranslatesBothWays) {
   for (const auto& [gameKey, glfwKey] : kGameKeys) {
-    EXPECT_EQ(key::toGlfw3(gameKey), glfwKey) << "game key " << gameKey;
-    EXPECT_EQ(key::fromGlfw3(glfwKey), gameKey) << "game key " << gameKey;
+    EXPECT_EQ(key::toGlfw3(Key{gameKey}), glfwKey) << "game key " << gameKey;
+    EXPECT_EQ(static_cast<int>(key::fromGlfw3(glfwKey)), gameKey) << "game key " << gameKey;
   }
 }
 
 TEST(KeyCodes, NamedConstantsKeepTheirCodes) {
-  EXPECT_EQ(key::Esc, 257);
-  EXPECT_EQ(key::F1, 258);
-  EXPECT_EQ(key::F12, 269);
-  EXPECT_EQ(key::Up, 283);
-  EXPECT_EQ(key::Right, 286);
-  EXPECT_EQ(key::LeftShift, 287);
-  EXPECT_EQ(key::RightCtrl, 290);
-  EXPECT_EQ(key::Delete, 297);
-  EXPECT_EQ(key::PageDown, 299);
-  EXPECT_EQ(key::Pause, 322);
+  EXPECT_EQ(static_cast<int>(Key::Esc), 257);
+  EXPECT_EQ(static_cast<int>(Key::F1), 258);
+  EXPECT_EQ(static_cast<int>(Key::F12), 269);
+  EXPECT_EQ(static_cast<int>(Key::Up), 283);
+  EXPECT_EQ(static_cast<int>(Key::Right), 286);
+  EXPECT_EQ(static_cast<int>(Key::LeftShift), 287);
+  EXPECT_EQ(static_cast<int>(Key::RightCtrl), 290);
+  EXPECT_EQ(static_cast<int>(Key::Delete), 297);
+  EXPECT_EQ(static_cast<int>(Key::PageDown), 299);
+  EXPECT_EQ(static_cast<int>(Key::Pause), 322);
+  EXPECT_EQ(static_cast<int>(Key::A), 'A');
+  EXPECT_EQ(static_cast<int>(Key::Z), 'Z');
+  EXPECT_EQ(static_cast<int>(Key::Digit0), '0');
+  EXPECT_EQ(static_cast<int>(Key::Digit9), '9');
 }
 
 TEST(KeyCodes, UnknownCodesStayUnknown) {
-  EXPECT_EQ(key::toGlfw3(5000), GLFW_KEY_UNKNOWN);
-  EXPECT_EQ(key::toGlfw3(key::Unknown), GLFW_KEY_UNKNOWN);
-  EXPECT_EQ(key::fromGlfw3(GLFW_KEY_UNKNOWN), key::Unknown);
-  EXPECT_EQ(key::fromGlfw3(GLFW_KEY_PRINT_SCREEN), key::Unknown);
+  EXPECT_EQ(key::toGlfw3(Key{5000}), GLFW_KEY_UNKNOWN);
+  EXPECT_EQ(key::toGlfw3(Key::Unknown), GLFW_KEY_UNKNOWN);
+  EXPECT_EQ(key::fromGlfw3(GLFW_KEY_UNKNOWN), Key::Unknown);
+  EXPECT_EQ(key::fromGlfw3(GLFW_KEY_PRINT_SCREEN), Key::Unknown);
 }
 
-std::vector<std::pair<int, int>> g_events;
-void recordKey(int gameKey, int action) { g_events.emplace_back(gameKey, action); }
+std::vector<std::pair<Key, KeyAction>> g_events;
+void recordKey(Key gameKey, KeyAction action) { g_events.emplace_back(gameKey, action); }
 
 TEST(SimulatedKeys, HeldUntilReleasedAndReportedOncePerPress) {
   g_events.clear();
   glfw2::setKeyCallback(recordKey);
-  EXPECT_FALSE(glfw2::readInput().isHeld('H'));
-  glfw2::simulateKey('H', key::Press);
-  glfw2::simulateKey('H', key::Press);
+  EXPECT_FALSE(glfw2::readInput().isHeld(Key::H));
+  glfw2::simulateKey(Key::H, KeyAction::Press);
+  glfw2::simulateKey(Key::H, KeyAction::Press);
   const InputSnapshot held = glfw2::readInput();
-  EXPECT_TRUE(held.isHeld('H'));
-  EXPECT_FALSE(held.isHeld('J'));
-  EXPECT_TRUE(glfw2::readInput().isHeld('H'));
-  glfw2::simulateKey('H', key::Release);
-  EXPECT_FALSE(glfw2::readInput().isHeld('H'));
+  EXPECT_TRUE(held.isHeld(Key::H));
+  EXPECT_FALSE(held.isHeld(Key::J));
+  EXPECT_TRUE(glfw2::readInput().isHeld(Key::H));
+  glfw2::simulateKey(Key::H, KeyAction::Release);
+  EXPECT_FALSE(glfw2::readInput().isHeld(Key::H));
   glfw2::setKeyCallback(nullptr);
-  const std::vector<std::pair<int, int>> expected = {{'H', key::Press}, {'H', key::Release}};
+  const std::vector<std::pair<Key, KeyAction>> expected = {{Key::H, KeyAction::Press}, {Key::H, KeyAction::Release}};
   EXPECT_EQ(g_events, expected);
 }
 
@@ -126,10 +130,10 @@ TEST_P(InputReads, HoldAKeyForEveryFrameItWasDownIn) {
   std::string held;
   for (const char* event = c.events; *event; ++event) {
     switch (*event) {
-      case 'P': glfw2::simulateKey('H', key::Press); break;
-      case 'R': glfw2::simulateKey('H', key::Release); break;
+      case 'P': glfw2::simulateKey(Key::H, KeyAction::Press); break;
+      case 'R': glfw2::simulateKey(Key::H, KeyAction::Release); break;
       case 'D': glfw2::dropTaps(); break;
-      default: held += glfw2::readInput().isHeld('H') ? '1' : '0'; break;
+      default: held += glfw2::readInput().isHeld(Key::H) ? '1' : '0'; break;
     }
   }
   EXPECT_EQ(held, c.held);

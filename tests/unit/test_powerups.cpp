@@ -28,7 +28,7 @@ int countOf(const std::string& out, const std::string& text) {
 }
 
 // Spawns until the current power-up is of the given type.
-void spawnType(int type) {
+void spawnType(PowerUpType type) {
   while (manager()->current()->getType() != type) manager()->generateNewPowerUp();
 }
 
@@ -41,7 +41,7 @@ class PowerUpTest : public MatchTest {
     Game::instance()->getShip2()->setPosition(kArenaHalfSize * 3.0f, 0.0f, 0.0f);
   }
   // Puts the current power-up of that type right on the ship.
-  void placeOnShip(int type) {
+  void placeOnShip(PowerUpType type) {
     spawnType(type);
     manager()->current()->setPosition(ship->getPosition());
   }
@@ -72,8 +72,8 @@ TEST_F(PowerUpTest, SpawnsStayTenFromEveryWallAndCoverTheVolume) {
 }
 
 TEST_F(PowerUpTest, EveryTypeComesUpAndKeepsItsOwnObject) {
-  std::map<int, int> counts;
-  std::map<int, std::set<const PowerUp*>> objects;
+  std::map<PowerUpType, int> counts;
+  std::map<PowerUpType, std::set<const PowerUp*>> objects;
   for (int spawn = 0; spawn < kSpawns; ++spawn) {
     manager()->generateNewPowerUp();
     const PowerUp* current = manager()->current();
@@ -81,13 +81,13 @@ TEST_F(PowerUpTest, EveryTypeComesUpAndKeepsItsOwnObject) {
     objects[current->getType()].insert(current);
   }
   ASSERT_EQ(counts.size(), 3u);
-  for (int type : {powerup::RocketPlus, powerup::ArmorPlus, powerup::Boost}) {
-    SCOPED_TRACE(type);
+  for (PowerUpType type : {PowerUpType::RocketPlus, PowerUpType::ArmorPlus, PowerUpType::Boost}) {
+    SCOPED_TRACE(static_cast<int>(type));
     EXPECT_GT(counts[type], kSpawns / 5);
     EXPECT_EQ(objects[type].size(), 1u);
   }
-  EXPECT_NE(*objects[0].begin(), *objects[1].begin());
-  EXPECT_NE(*objects[1].begin(), *objects[2].begin());
+  EXPECT_NE(*objects[PowerUpType::RocketPlus].begin(), *objects[PowerUpType::ArmorPlus].begin());
+  EXPECT_NE(*objects[PowerUpType::ArmorPlus].begin(), *objects[PowerUpType::Boost].begin());
 }
 
 struct ReachCase {
@@ -102,7 +102,7 @@ class PowerUpReach : public PowerUpTest, public testing::WithParamInterface<Reac
 
 TEST_P(PowerUpReach, CollectedOnlyWithinTen) {
   const ReachCase& c = GetParam();
-  spawnType(powerup::RocketPlus);
+  spawnType(PowerUpType::RocketPlus);
   const PowerUp* powerUp = manager()->current();
   manager()->current()->setPosition(ship->getPosition() + c.offset);
   const int rockets = ship->getRockets();
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Distances, PowerUpReach,
 
 TEST_F(PowerUpTest, RocketPlusAddsOneRocketAndSaysSo) {
   const int rockets = ship->getRockets();
-  placeOnShip(powerup::RocketPlus);
+  placeOnShip(PowerUpType::RocketPlus);
   const std::string out = runShip(1, 0.05f);
   EXPECT_EQ(ship->getRockets(), rockets + 1);
   EXPECT_NE(out.find(ship->getName() + ": RocketPlus collected\n"), std::string::npos) << out;
@@ -137,7 +137,7 @@ TEST_F(PowerUpTest, ArmorPlusRestoresFullHealth) {
   ship->hit(0.8f);
   testing::internal::GetCapturedStdout();
   ASSERT_NEAR(ship->getHealth(), 0.2f, 1e-5f);
-  placeOnShip(powerup::ArmorPlus);
+  placeOnShip(PowerUpType::ArmorPlus);
   const std::string out = runShip(1, 0.05f);
   EXPECT_EQ(ship->getHealth(), 1.0f);
   EXPECT_NE(out.find(ship->getName() + ": ArmorPlus collected\n"), std::string::npos) << out;
@@ -147,14 +147,14 @@ TEST_F(PowerUpTest, ArmorPlusRestoresFullHealth) {
 // A second boost during the first one neither extends nor restarts it.
 TEST_F(PowerUpTest, BoostRunsTenSecondsFromTheFirstPickUp) {
   ASSERT_EQ(ship->getCurrentSpeed(), 7.0f);
-  placeOnShip(powerup::Boost);
+  placeOnShip(PowerUpType::Boost);
   std::string out = runShip(1, 0.1f);
   ASSERT_TRUE(ship->isBoostActive());
   EXPECT_NE(out.find(ship->getName() + ": Boost collected\n"), std::string::npos) << out;
   out = runShip(50, 0.1f);
   EXPECT_EQ(ship->getCurrentSpeed(), 28.0f);
 
-  placeOnShip(powerup::Boost);
+  placeOnShip(PowerUpType::Boost);
   out = runShip(1, 0.1f);
   EXPECT_NE(out.find("Boost collected"), std::string::npos) << out;
   out = runShip(42, 0.1f);
@@ -169,8 +169,8 @@ TEST_F(PowerUpTest, BoostRunsTenSecondsFromTheFirstPickUp) {
 }
 
 TEST_F(PowerUpTest, NewPowerUpIsScaledDownAndStillAtNoTime) {
-  PowerUp powerUp(powerup::Boost);
-  EXPECT_EQ(powerUp.getType(), 2);
+  PowerUp powerUp(PowerUpType::Boost);
+  EXPECT_EQ(static_cast<int>(powerUp.getType()), 2);
   const glm::mat4 scaled(glm::vec4(0.003f, 0.0f, 0.0f, 0.0f), glm::vec4(0.0f, 0.003f, 0.0f, 0.0f),
                          glm::vec4(0.0f, 0.0f, 0.003f, 0.0f), glm::vec4(0.0f, 0.0f, 0.0f, 1.0f));
   EXPECT_EQ(powerUp.getModelMatrix(), scaled);
@@ -181,7 +181,7 @@ TEST_F(PowerUpTest, NewPowerUpIsScaledDownAndStillAtNoTime) {
 // Spawns right after one another must not land on the same spot, or a ship
 // parked there would collect every frame.
 TEST_F(PowerUpTest, ParkedShipCollectsOnce) {
-  placeOnShip(powerup::RocketPlus);
+  placeOnShip(PowerUpType::RocketPlus);
   const int rockets = ship->getRockets();
   const std::string out = runShip(20, 0.02f);
   EXPECT_EQ(countOf(out, "collected"), 1) << out;

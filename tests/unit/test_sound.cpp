@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kSoundFiles[sound::Count] = {"rocket.mp3",        "laser.mp3",          "zombies_speed.mp3",
-                                               "zombies_juice.mp3", "zombies_kaboom.mp3", "the_blessing.mp3"};
+const char* const kSoundFiles[kSoundCount] = {"rocket.mp3",        "laser.mp3",          "zombies_speed.mp3",
+                                              "zombies_juice.mp3", "zombies_kaboom.mp3", "the_blessing.mp3"};
 
 // Sets an environment variable for one test.
 class ScopedEnvironment {
@@ -112,14 +112,15 @@ TEST(SoundManager, FallsBackToSilentOutputWithoutDevice) {
   EXPECT_TRUE(contains(errors, "No audio device ("));
   EXPECT_TRUE(contains(errors, "the game plays without sound"));
   EXPECT_FALSE(contains(errors, "FMOD error"));
-  sounds.play(sound::Music);
-  EXPECT_TRUE(Mix_Playing(SoundManager::channelOf(sound::Music)));
+  sounds.play(SoundId::Music);
+  EXPECT_TRUE(Mix_Playing(SoundManager::channelOf(SoundId::Music)));
 }
 
 TEST(SoundManager, LoadsEverySoundWhole) {
   SoundManager sounds;
-  for (int id = 0; id < sound::Count; ++id) {
-    SCOPED_TRACE(kSoundFiles[id]);
+  for (int index = 0; index < kSoundCount; ++index) {
+    SCOPED_TRACE(kSoundFiles[index]);
+    const auto id = static_cast<SoundId>(index);
     ASSERT_NE(sounds.getSound(id), nullptr);
     EXPECT_GT(sounds.getSound(id)->alen, 0u);
   }
@@ -130,12 +131,12 @@ TEST(SoundManager, LoadsEverySoundWhole) {
 TEST(SoundManager, MusicIsAWholeNumberOfBars) {
   SoundManager sounds;
   constexpr Uint32 kLoopFrames = 16 * 4 * 44100 * 6 / 10;
-  EXPECT_EQ(sounds.getSound(sound::Music)->alen, kLoopFrames * bytesPerFrame());
+  EXPECT_EQ(sounds.getSound(SoundId::Music)->alen, kLoopFrames * bytesPerFrame());
 }
 
 struct VolumeCase {
   const char* label;
-  int id;
+  SoundId id;
   float volume;
   int mixerVolume;
 };
@@ -153,21 +154,22 @@ TEST_P(SoundManagerVolume, PlaysAtTheVolumeOfItsId) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryId, SoundManagerVolume,
-                         testing::Values(VolumeCase{"Rocket", sound::Rocket, 0.8f, 102},
-                                         VolumeCase{"Laser", sound::Laser, 0.5f, 64},
-                                         VolumeCase{"Boost", sound::Boost, 1.0f, 128},
-                                         VolumeCase{"ArmorPlus", sound::ArmorPlus, 1.0f, 128},
-                                         VolumeCase{"RocketPlus", sound::RocketPlus, 1.0f, 128},
-                                         VolumeCase{"Music", sound::Music, 1.0f, 128}),
+                         testing::Values(VolumeCase{"Rocket", SoundId::Rocket, 0.8f, 102},
+                                         VolumeCase{"Laser", SoundId::Laser, 0.5f, 64},
+                                         VolumeCase{"Boost", SoundId::Boost, 1.0f, 128},
+                                         VolumeCase{"ArmorPlus", SoundId::ArmorPlus, 1.0f, 128},
+                                         VolumeCase{"RocketPlus", SoundId::RocketPlus, 1.0f, 128},
+                                         VolumeCase{"Music", SoundId::Music, 1.0f, 128}),
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST(SoundManager, EachIdPlaysItsSoundOnItsOwnChannel) {
   SoundManager sounds;
-  for (int id = 0; id < sound::Count; ++id) sounds.play(id);
-  for (int id = 0; id < sound::Count; ++id) {
-    SCOPED_TRACE(kSoundFiles[id]);
-    EXPECT_EQ(SoundManager::channelOf(id), id);
-    EXPECT_EQ(Mix_GetChunk(id), sounds.getSound(id));
+  for (int index = 0; index < kSoundCount; ++index) sounds.play(static_cast<SoundId>(index));
+  for (int index = 0; index < kSoundCount; ++index) {
+    SCOPED_TRACE(kSoundFiles[index]);
+    const auto id = static_cast<SoundId>(index);
+    EXPECT_EQ(SoundManager::channelOf(id), index);
+    EXPECT_EQ(Mix_GetChunk(index), sounds.getSound(id));
   }
 }
 
@@ -175,16 +177,16 @@ TEST(SoundManager, EachIdPlaysItsSoundOnItsOwnChannel) {
 // restart cutting the first one off.
 TEST(SoundManager, PlayingAgainRestartsOnTheSameChannel) {
   SoundManager sounds;
-  const int channel = SoundManager::channelOf(sound::Music);
+  const int channel = SoundManager::channelOf(SoundId::Music);
   finishedPlays.clear();
   Mix_ChannelFinished(countFinishedPlay);
-  sounds.play(sound::Music);
-  sounds.play(sound::Music);
+  sounds.play(SoundId::Music);
+  sounds.play(SoundId::Music);
   Mix_ChannelFinished(nullptr);
 
   EXPECT_EQ(finishedPlays[channel], 1);
   EXPECT_TRUE(Mix_Playing(channel));
-  EXPECT_EQ(Mix_GetChunk(channel), sounds.getSound(sound::Music));
+  EXPECT_EQ(Mix_GetChunk(channel), sounds.getSound(SoundId::Music));
   EXPECT_EQ(Mix_Playing(-1), 1);
 }
 
@@ -193,7 +195,7 @@ class SoundManagerUnknownId : public testing::TestWithParam<int> {};
 TEST_P(SoundManagerUnknownId, SaysItIsNotFoundAndPlaysNothing) {
   SoundManager sounds;
   testing::internal::CaptureStderr();
-  sounds.play(GetParam());
+  sounds.play(static_cast<SoundId>(GetParam()));
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "Sound type " + std::to_string(GetParam()) + ": not found\n");
   EXPECT_EQ(Mix_Playing(-1), 0);
 }
@@ -246,16 +248,16 @@ TEST_P(SoundManagerBrokenFile, IsReportedAndPlaysSilently) {
   EXPECT_TRUE(contains(loadErrors, "FMOD error! ( -1 "));
   EXPECT_TRUE(contains(loadErrors, "../data/sounds/laser.mp3"));
   EXPECT_TRUE(contains(loadErrors, GetParam().reason));
-  EXPECT_EQ(sounds.getSound(sound::Laser), nullptr);
-  EXPECT_NE(sounds.getSound(sound::Rocket), nullptr);
+  EXPECT_EQ(sounds.getSound(SoundId::Laser), nullptr);
+  EXPECT_NE(sounds.getSound(SoundId::Rocket), nullptr);
 
   testing::internal::CaptureStderr();
-  sounds.play(sound::Laser);
+  sounds.play(SoundId::Laser);
   EXPECT_TRUE(contains(testing::internal::GetCapturedStderr(), "FMOD error! ( -1 "));
-  EXPECT_FALSE(Mix_Playing(SoundManager::channelOf(sound::Laser)));
+  EXPECT_FALSE(Mix_Playing(SoundManager::channelOf(SoundId::Laser)));
 
-  sounds.play(sound::Rocket);
-  EXPECT_TRUE(Mix_Playing(SoundManager::channelOf(sound::Rocket)));
+  sounds.play(SoundId::Rocket);
+  EXPECT_TRUE(Mix_Playing(SoundManager::channelOf(SoundId::Rocket)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundManagerBrokenFile,

@@ -116,7 +116,7 @@ TEST_F(StartRegistries, HoldTheSceneAndTheMusicPlays) {
   EXPECT_EQ(game.getStations().size(), 6u);
   EXPECT_EQ(game.getLights(), (std::set<Light*>{game.getLight()}));
 
-  EXPECT_TRUE(Mix_Playing(SoundManager::channelOf(sound::Music)));
+  EXPECT_TRUE(Mix_Playing(SoundManager::channelOf(SoundId::Music)));
 }
 
 }  // namespace

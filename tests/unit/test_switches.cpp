@@ -31,9 +31,9 @@ Hud* hud() { return Game::instance()->getHud(); }
 Renderer* renderer() { return Game::instance()->getRenderer(); }
 
 // A key going down and up again, as a quick tap on the keyboard.
-void tap(int code) {
-  glfw2::simulateKey(code, key::Press);
-  glfw2::simulateKey(code, key::Release);
+void tap(Key code) {
+  glfw2::simulateKey(code, KeyAction::Press);
+  glfw2::simulateKey(code, KeyAction::Release);
 }
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -77,7 +77,7 @@ GLint frontPolygonMode() {
 
 struct SwitchCase {
   const char* name;
-  int key;
+  Key key;
   const char* message;
   // The switch's state, or nothing for a key that only acts.
   std::function<bool()> state;
@@ -109,38 +109,38 @@ TEST_P(SwitchKeys, ConfirmInTheMessageBoxAndFlipBackOnTheNextPress) {
 INSTANTIATE_TEST_SUITE_P(
     FromStart, SwitchKeys,
     testing::Values(
-        SwitchCase{"F1", key::F1, "Switched environment mapping off.", [] { return game()->isEnvironmentMapping(); }},
-        SwitchCase{"F2", key::F2, "Switched performance stats display off.", [] { return hud()->isStatsVisible(); }},
-        SwitchCase{"F3", key::F3, "Switched wire frame on.", [] { return game()->isWireFrame(); }},
-        SwitchCase{"F4", key::F4, "Switched Linear Filtering off.", [] { return game()->isLinearFiltering(); }},
-        SwitchCase{"F5", key::F5, "Switched MipMapping off.", [] { return game()->isMipMapping(); }},
-        SwitchCase{"F6", key::F6, "Switched unbuffered geometry on.", [] { return game()->isUnbufferedGeometry(); }},
-        SwitchCase{"F8", key::F8, "Switched Frustum Culling off.",
+        SwitchCase{"F1", Key::F1, "Switched environment mapping off.", [] { return game()->isEnvironmentMapping(); }},
+        SwitchCase{"F2", Key::F2, "Switched performance stats display off.", [] { return hud()->isStatsVisible(); }},
+        SwitchCase{"F3", Key::F3, "Switched wire frame on.", [] { return game()->isWireFrame(); }},
+        SwitchCase{"F4", Key::F4, "Switched Linear Filtering off.", [] { return game()->isLinearFiltering(); }},
+        SwitchCase{"F5", Key::F5, "Switched MipMapping off.", [] { return game()->isMipMapping(); }},
+        SwitchCase{"F6", Key::F6, "Switched unbuffered geometry on.", [] { return game()->isUnbufferedGeometry(); }},
+        SwitchCase{"F8", Key::F8, "Switched Frustum Culling off.",
                    [] { return renderer()->isFrustumCullingEnabled(); }},
-        SwitchCase{"F9", key::F9, "Switched transparency off.", [] { return game()->isTransparency(); }},
-        SwitchCase{"F10", key::F10, "Switched bullet debug drawing on.", [] { return game()->isBulletDebugDrawing(); }},
-        SwitchCase{"F11", key::F11, "Switched bloom effect off.", [] { return renderer()->isBloomEnabled(); }},
-        SwitchCase{"F12", key::F12, "Switched lense flares effect off.",
+        SwitchCase{"F9", Key::F9, "Switched transparency off.", [] { return game()->isTransparency(); }},
+        SwitchCase{"F10", Key::F10, "Switched bullet debug drawing on.", [] { return game()->isBulletDebugDrawing(); }},
+        SwitchCase{"F11", Key::F11, "Switched bloom effect off.", [] { return renderer()->isBloomEnabled(); }},
+        SwitchCase{"F12", Key::F12, "Switched lense flares effect off.",
                    [] { return renderer()->isLensFlaresEnabled(); }},
-        SwitchCase{"Pause", key::Pause, "Switched pause on.", [] { return game()->isPaused(); }},
-        SwitchCase{"N", 'N', "Switched Particle JetStreams on.", [] { return game()->isParticleJetStreams(); }},
-        SwitchCase{"V", 'V', "Switched VSync on.", [] { return renderer()->isVSyncEnabled(); }},
-        SwitchCase{"B", 'B', "Reloaded all Shaders.", nullptr}),
+        SwitchCase{"Pause", Key::Pause, "Switched pause on.", [] { return game()->isPaused(); }},
+        SwitchCase{"N", Key::N, "Switched Particle JetStreams on.", [] { return game()->isParticleJetStreams(); }},
+        SwitchCase{"V", Key::V, "Switched VSync on.", [] { return renderer()->isVSyncEnabled(); }},
+        SwitchCase{"B", Key::B, "Reloaded all Shaders.", nullptr}),
     [](const testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
 
 class Switches : public MatchTest {};
 
 TEST_F(Switches, HeldKeyTogglesOnceWhateverTheFrames) {
-  glfw2::simulateKey(key::F1, key::Press);
-  glfw2::simulateKey(key::F1, key::Press);
+  glfw2::simulateKey(Key::F1, KeyAction::Press);
+  glfw2::simulateKey(Key::F1, KeyAction::Press);
   for (int frame = 0; frame < 5; ++frame) {
     game()->update(0.05f);
     game()->draw();
-    glfw2::simulateKey(key::F1, key::Press);
+    glfw2::simulateKey(Key::F1, KeyAction::Press);
   }
   EXPECT_FALSE(game()->isEnvironmentMapping());
   EXPECT_EQ(hud()->getMessage(), "Switched environment mapping off.");
-  glfw2::simulateKey(key::F1, key::Release);
+  glfw2::simulateKey(Key::F1, KeyAction::Release);
   EXPECT_FALSE(game()->isEnvironmentMapping());
 }
 
@@ -148,10 +148,10 @@ TEST_F(Switches, ReleasesAndUnknownKeysChangeNothing) {
   game()->draw();
   const std::vector<bool> start = allSwitches();
   const GLuint cubeMap = MeshManager::instance()->getCurrentCubeMap();
-  for (int code : {key::F1, key::F3, key::F7, key::Pause, int('N'), int('B')}) onKey(code, key::Release);
-  for (int code : {int('Z'), int('M'), key::Esc, key::F12 + 1, key::Unknown}) tap(code);
+  for (Key code : {Key::F1, Key::F3, Key::F7, Key::Pause, Key::N, Key::B}) onKey(code, KeyAction::Release);
+  for (Key code : {Key::Z, Key::M, Key::Esc, Key::F13, Key::Unknown}) tap(code);
   // Releasing a key that is not held reports nothing.
-  glfw2::simulateKey(key::F2, key::Release);
+  glfw2::simulateKey(Key::F2, KeyAction::Release);
   EXPECT_EQ(allSwitches(), start);
   EXPECT_EQ(MeshManager::instance()->getCurrentCubeMap(), cubeMap);
   EXPECT_EQ(hud()->getMessage(), kStartMessage);
@@ -169,7 +169,7 @@ TEST_F(Switches, SkyKeyMovesTheCubeMapLightAndSunOn) {
   for (int press = 1; press <= 3; ++press) {
     SCOPED_TRACE(press);
     const GLuint before = meshes->getCurrentCubeMap();
-    tap(key::F7);
+    tap(Key::F7);
     const glm::vec3 light = meshes->getLightPosition();
     EXPECT_NE(meshes->getCurrentCubeMap(), before);
     EXPECT_EQ(game()->getLight()->getPosition(), light);
@@ -185,7 +185,7 @@ TEST_F(Switches, SkyKeyMovesTheCubeMapLightAndSunOn) {
 
 struct FilterCase {
   const char* name;
-  std::vector<int> keys;
+  std::vector<Key> keys;
   GLint filter;
 };
 
@@ -195,25 +195,25 @@ class FilterKeys : public MatchTest, public testing::WithParamInterface<FilterCa
 
 TEST_P(FilterKeys, SetTheShipTextureFilter) {
   ASSERT_EQ(shipMinFilter(), GL_LINEAR_MIPMAP_LINEAR);
-  for (int code : GetParam().keys) tap(code);
+  for (Key code : GetParam().keys) tap(code);
   EXPECT_EQ(shipMinFilter(), GetParam().filter);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     FromStart, FilterKeys,
-    testing::Values(FilterCase{"LinearOff", {key::F4}, GL_NEAREST_MIPMAP_NEAREST},
-                    FilterCase{"MipMapOff", {key::F5}, GL_LINEAR},
-                    FilterCase{"BothOff", {key::F4, key::F5}, GL_NEAREST},
-                    FilterCase{"BothBackOn", {key::F4, key::F5, key::F5, key::F4}, GL_LINEAR_MIPMAP_LINEAR}),
+    testing::Values(FilterCase{"LinearOff", {Key::F4}, GL_NEAREST_MIPMAP_NEAREST},
+                    FilterCase{"MipMapOff", {Key::F5}, GL_LINEAR},
+                    FilterCase{"BothOff", {Key::F4, Key::F5}, GL_NEAREST},
+                    FilterCase{"BothBackOn", {Key::F4, Key::F5, Key::F5, Key::F4}, GL_LINEAR_MIPMAP_LINEAR}),
     [](const testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
 
 TEST_F(Switches, WireFrameKeySetsLinesAndBackToFill) {
   ASSERT_EQ(frontPolygonMode(), GL_FILL);
-  tap(key::F3);
+  tap(Key::F3);
   EXPECT_EQ(frontPolygonMode(), GL_LINE);
   game()->draw();
   EXPECT_EQ(frontPolygonMode(), GL_LINE);
-  tap(key::F3);
+  tap(Key::F3);
   EXPECT_EQ(frontPolygonMode(), GL_FILL);
 }
 
@@ -231,10 +231,10 @@ TEST_F(Switches, JetKeyTurnsTheFourShipJetsButNoRocketJets) {
     return count;
   };
   EXPECT_EQ(shipJetsEnabled(), 0);
-  tap('N');
+  tap(Key::N);
   EXPECT_EQ(shipJetsEnabled(), 4);
   EXPECT_TRUE(rocketBeam->isEnabled());
-  tap('N');
+  tap(Key::N);
   EXPECT_EQ(shipJetsEnabled(), 0);
   EXPECT_TRUE(rocketBeam->isEnabled());
 }
@@ -243,7 +243,7 @@ TEST_F(Switches, PauseFreezesShipsAndMessageUntilPressedAgain) {
   Ship* ship1 = game()->getShip1();
   Ship* ship2 = game()->getShip2();
   game()->update(0.1f);
-  tap(key::Pause);
+  tap(Key::Pause);
   const glm::vec3 at1 = ship1->getPosition();
   const glm::vec3 at2 = ship2->getPosition();
   for (int frame = 0; frame < 10; ++frame) game()->update(1.0f);
@@ -252,7 +252,7 @@ TEST_F(Switches, PauseFreezesShipsAndMessageUntilPressedAgain) {
   EXPECT_TRUE(hud()->isMessageVisible());
   EXPECT_EQ(hud()->getMessage(), "Switched pause on.");
 
-  tap(key::Pause);
+  tap(Key::Pause);
   EXPECT_EQ(hud()->getMessage(), "Switched pause off.");
   for (int frame = 0; frame < 6; ++frame) game()->update(1.0f);
   EXPECT_GT(glm::length(ship1->getPosition() - at1), 1.0f);
@@ -262,7 +262,7 @@ TEST_F(Switches, PauseFreezesShipsAndMessageUntilPressedAgain) {
 
 TEST_F(Switches, ShadersComeBackAfterAReload) {
   game()->draw();
-  tap('B');
+  tap(Key::B);
   EXPECT_EQ(game()->getShaderManager()->current(), nullptr);
   game()->draw();
   ASSERT_NE(game()->getShaderManager()->current(), nullptr);

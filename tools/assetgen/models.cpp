@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "detmath.h"
+#include "geometry/ModelFiles.h"
 #include "mesh.h"
 
 namespace assetgen {
@@ -661,16 +662,16 @@ struct ModelJob {
 
 const std::vector<ModelJob>& jobs() {
   static const std::vector<ModelJob> list = {
-      {"models/franklin2.obj", false, buildShip},
-      {"models/stacia.obj", false, [] { return buildStation(false); }},
-      {"models/stacia_collision.obj", false, [] { return buildStation(true); }},
-      {"models/bullet.obj", false, buildBolt},
-      {"models/sphere2.obj", false, buildRocket},
-      {"models/sphere.obj", false, buildSphere},
-      {"models/lowPolySphere.obj", false, buildLowPolySphere},
-      {"models/arrowY.obj", false, buildArrow},
-      {"models/cube.dae", true, buildCube},
-      {"models/PowerUp2.dae", true, buildPowerUp},
+      {modelfile::Ship, false, buildShip},
+      {modelfile::Station, false, [] { return buildStation(false); }},
+      {modelfile::StationCollision, false, [] { return buildStation(true); }},
+      {modelfile::Projectile, false, buildBolt},
+      {modelfile::Rocket, false, buildRocket},
+      {modelfile::DecorationSphere, false, buildSphere},
+      {modelfile::Sun, false, buildLowPolySphere},
+      {modelfile::Arrow, false, buildArrow},
+      {modelfile::Cube, true, buildCube},
+      {modelfile::PowerUp, true, buildPowerUp},
   };
   return list;
 }

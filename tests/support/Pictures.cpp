@@ -1,0 +1,65 @@
+#include "support/Pictures.h"
+
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+}  // namespace
+
+double meanBrightnessIn(const Image& shot, const Region& r) { return shot.meanBrightness(r.x0, r.y0, r.x1, r.y1); }
+
+double differenceIn(const Image& a, const Image& b, const Region& r) {
+  return difference(a, b, r.x0, r.y0, r.x1, r.y1);
+}
+
+int countPixels(const Image& shot, const Region& r, const std::function<bool(const uint8_t*)>& test) {
+  int count = 0;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x) count += test(shot.at(x, y));
+  return count;
+}
+
+bool changedAt(const Image& a, const Image& b, int x, int y) {
+  const uint8_t* p = a.at(x, y);
+  const uint8_t* q = b.at(x, y);
+  return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+}
+
+bool anyChangeIn(const Image& a, const Image& b, const Region& r) {
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x)
+      if (changedAt(a, b, x, y)) return true;
+  return false;
+}
+
+Image waitFor(GameProcess& game, const std::function<bool(const Image&)>& check, const std::string& name,
+              std::chrono::seconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  Image shot = game.screenshot(name);
+  while (!check(shot) && Clock::now() < deadline) {
+    std::this_thread::sleep_for(milliseconds(200));
+    shot = game.screenshot(name);
+  }
+  return shot;
+}
+
+Image waitUntilStill(GameProcess& game, const std::string& name) {
+  const auto deadline = Clock::now() + std::chrono::seconds(10);
+  Image previous = game.screenshot(name);
+  while (true) {
+    std::this_thread::sleep_for(milliseconds(500));
+    Image shot = game.screenshot(name);
+    const bool still = !anyChangeIn(previous, shot, kLeftView) && !anyChangeIn(previous, shot, kRightView);
+    if (still || Clock::now() > deadline) return shot;
+    previous = shot;
+  }
+}
+
+Image freeze(GameProcess& game, const std::string& name) {
+  game.tap("Pause");
+  return waitUntilStill(game, name);
+}
