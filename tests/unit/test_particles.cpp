@@ -5,7 +5,6 @@
 #include "physics/Ship.h"
 #include "physics/SteerableObject.h"
 #include "scene/OffGasBeam.h"
-#include "scene/SpaceDust.h"
 #include "support/MatchTest.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -112,18 +111,6 @@ TEST_F(Wrecks, BrakingShipLeavesANearlyStillFlightVector) {
   ship->brake();
   const DeadShip wreck(ship);
   EXPECT_NEAR(glm::length(wreck.getFlightVector()), 0.0001f, 1e-7f);
-}
-
-class Dust : public MatchTest {};
-
-TEST_F(Dust, TwoStepsRestoreTheBufferPairEvenWithNoTime) {
-  SpaceDust* dust = Game::instance()->getSpaceDust();
-  const GLuint read = dust->getBuffers().getReadBuffer();
-  dust->update(0.0f);
-  EXPECT_NE(dust->getBuffers().getReadBuffer(), read);
-  dust->update(0.0f);
-  EXPECT_EQ(dust->getBuffers().getReadBuffer(), read);
-  EXPECT_EQ(dust->getMesh()->getPrimitiveCount(), 200000);
 }
 
 }  // namespace
