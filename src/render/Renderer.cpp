@@ -177,6 +177,7 @@ Framebuffer* Renderer::getViewTarget(bool firstView) const {
 
 void Renderer::beginCamera(Camera* camera) {
   getViewTarget(camera->isFirstView())->bind(camera, nullptr);
+  viewInWindow[camera->isFirstView() ? 0 : 1] = false;
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   currentCamera = camera;
 }
@@ -306,23 +307,30 @@ void Renderer::applyFlareScreenPass() {
 }
 
 void Renderer::finishView(int mode) {
+  const bool firstView = currentCamera->isFirstView();
   Shader* bloom = Game::instance()->getShaderManager()->get(program::PostProcessBloom);
-  getViewTarget(currentCamera->isFirstView())->bind(currentCamera, bloom);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glViewport(windowLeftOf(firstView), 0, width / 2, height);
   bloom->setShaderModeSwitch(mode);
   // No sun in sight leaves flareIntensity at 0: no dazzle.
   bloom->setTime(flareIntensity);
   bloom->bindColorMapRect(resolveTexture->glName);
   drawScreenQuad();
   glEnable(GL_DEPTH_TEST);
+  viewInWindow[firstView ? 0 : 1] = true;
 }
+
+int Renderer::windowLeftOf(bool firstView) const { return firstView ? 0 : (width + 1) / 2; }
 
 void Renderer::present() {
   const int half = width / 2;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  viewTargetFirst->bindForReading();
-  glBlitFramebuffer(0, 0, half, height, 0, 0, half, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  viewTargetSecond->bindForReading();
-  glBlitFramebuffer(0, 0, half, height, (width + 1) / 2, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  for (const bool firstView : {true, false}) {
+    if (viewInWindow[firstView ? 0 : 1]) continue;
+    getViewTarget(firstView)->bindForReading();
+    const int left = windowLeftOf(firstView);
+    glBlitFramebuffer(0, 0, half, height, left, 0, left + half, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
 

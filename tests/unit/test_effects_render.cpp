@@ -86,10 +86,16 @@ class Canvas {
   Framebuffer target;
 };
 
-// The finished image of a player's view, resolved from its multisampled target.
+// The finished image of a player's view, as presented in its half of the
+// window.
 Picture readView(bool firstView) {
+  Renderer* renderer = Game::instance()->getRenderer();
+  renderer->present();
   Canvas canvas(kViewWidth, kViewHeight);
-  Game::instance()->getRenderer()->getViewTarget(firstView)->blitTo(canvas.target);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  const int left = firstView ? 0 : renderer->getWidth() - kViewWidth;
+  glBlitFramebuffer(left, 0, left + kViewWidth, kViewHeight, 0, 0, kViewWidth, kViewHeight, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
   return canvas.read();
 }
 
