@@ -309,15 +309,24 @@ void Renderer::applyFlareScreenPass() {
 void Renderer::finishView(int mode) {
   const bool firstView = currentCamera->isFirstView();
   Shader* bloom = Game::instance()->getShaderManager()->get(program::PostProcessBloom);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glViewport(windowLeftOf(firstView), 0, width / 2, height);
+  // Drawn as wire frame, the quad would paint only its edges into the
+  // window: then it goes over the view's own target, which present copies.
+  GLint polygonModes[2] = {GL_FILL, GL_FILL};
+  glGetIntegerv(GL_POLYGON_MODE, polygonModes);
+  const bool intoWindow = polygonModes[0] == GL_FILL;
+  if (intoWindow) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(windowLeftOf(firstView), 0, width / 2, height);
+  } else {
+    getViewTarget(firstView)->bind(currentCamera, bloom);
+  }
   bloom->setShaderModeSwitch(mode);
   // No sun in sight leaves flareIntensity at 0: no dazzle.
   bloom->setTime(flareIntensity);
   bloom->bindColorMapRect(resolveTexture->glName);
   drawScreenQuad();
   glEnable(GL_DEPTH_TEST);
-  viewInWindow[firstView ? 0 : 1] = true;
+  viewInWindow[firstView ? 0 : 1] = intoWindow;
 }
 
 int Renderer::windowLeftOf(bool firstView) const { return firstView ? 0 : (width + 1) / 2; }
