@@ -98,8 +98,8 @@ void printPhases(const PhaseSamples& phases) {
 std::string columnOf(const std::string& phase) {
   static const std::map<std::string, std::string> kShort{
       {"shipsAndStations", "models"},   {"powerUpShotsAndGrid", "shots"}, {"flareSprites", "flares"},
-      {"flareScreenPass", "flarePass"}, {"update.physics", "physics"},    {"update.dust", "dustStep"},
-      {"update.jets", "jetStep"},       {"sunQuery", "sunQuery"}};
+      {"flareScreenPass", "flarePass"}, {"update.physics", "physics"},    {"update.jets", "jetStep"},
+      {"sunQuery", "sunQuery"}};
   const std::string bare = phase.rfind("view", 0) == 0 ? phase.substr(phase.find('.') + 1) : phase;
   const auto found = kShort.find(bare);
   return found == kShort.end() ? bare : found->second;

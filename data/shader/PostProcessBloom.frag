@@ -6,8 +6,9 @@
 // mode 1, so that one pass finishes the view.
 // Mode 1: the full view dazzled by the flare's intensity ("time"): a warm
 // veil over everything and bright parts that flare up; none at 0.
-// Every rectangle texture read has the size of the target being written, so
-// it is read at the fragment's own pixel.
+// Every rectangle texture read has the size of the picture being written
+// (which may lie anywhere in its target, e.g. a half of the window), so it is
+// read at the fragment's own pixel of that picture.
 //
 // A software rasteriser runs every branch of a shader for every fragment,
 // whatever the mode. So all modes share one loop that reads the rectangle
@@ -48,7 +49,7 @@ vec3 dazzle(vec3 view, float intensity) {
 vec3 readView() {
   int radius = shaderModeSwitch >= 3 ? blurRadius : 0;
   ivec2 axis = shaderModeSwitch == 4 ? ivec2(0, 1) : ivec2(1, 0);
-  ivec2 pixel = ivec2(gl_FragCoord.xy);
+  ivec2 pixel = ivec2(texCoord * vec2(textureSize(colorMapRect)));
   vec3 sum = vec3(0.0);
   float weights = 0.0;
   for (int i = -radius; i <= radius; ++i) {

@@ -1,29 +1,19 @@
 #version 330 core
 
-// Mode 2 drifts every dust record one step and writes it back. Mode 1 draws
-// the grains near the camera as small soft points, brightest close by and
-// fading out with depth; every other grain is moved outside the clip volume,
-// so that it is dropped before rasterisation and costs no fragments.
+// Draws the dust grains near the camera as small soft points, brightest close
+// by and fading out with depth; every other grain is moved outside the clip
+// volume, so that it is dropped before rasterisation and costs no fragments.
+// The records come drifted and already narrowed to the grains either view
+// may show (SpaceDustSelection).
 
 in vec3 vertexPosition;
 in vec4 vertexColor;
-in vec3 vertexNormal;
-in vec4 vertexTexCoords;
 
 uniform mat4 modelViewProjectionMatrix;
-uniform int shaderModeSwitch;
-uniform float time;
 uniform int framebufferHeight;
 
-out vec4 transformFeedbackTextcoord;
-out vec4 transformFeedbackColor;
-out vec3 transformFeedbackNormal;
-out vec4 transformFeedbackPosition;
 out vec4 dustColor;
 
-// Units per second along the record's normal.
-const float driftSpeed = 0.3;
-const float arenaHalfSize = 100.0;
 // World size of a grain.
 const float grainSize = 0.15;
 // View depths: grains fade in from nearFadeStart to nearFadeEnd, keep full
@@ -39,20 +29,6 @@ const float largestPoint = 8.0;
 // Outside the clip volume on every axis.
 const vec4 culled = vec4(2.0, 2.0, 2.0, 1.0);
 
-// Moves a point along its drift; what leaves the arena re-enters opposite.
-vec3 drift(vec3 position) {
-  vec3 moved = position + vertexNormal * driftSpeed * time;
-  return mod(moved + arenaHalfSize, 2.0 * arenaHalfSize) - arenaHalfSize;
-}
-
-void simulate() {
-  transformFeedbackTextcoord = vertexTexCoords;
-  transformFeedbackColor = vertexColor;
-  transformFeedbackNormal = vertexNormal;
-  transformFeedbackPosition = vec4(drift(vertexPosition), 1.0);
-  gl_Position = culled;
-}
-
 // Strength by view depth: none at the lens, full nearby, none far away.
 float fadeAt(float depth) {
   return smoothstep(nearFadeStart, nearFadeEnd, depth) * (1.0 - smoothstep(fadeStart, fadeEnd, depth));
@@ -66,7 +42,7 @@ float pixelsPerUnit() {
   return length(vec3(m[0][1], m[1][1], m[2][1])) * 0.5 * float(framebufferHeight);
 }
 
-void drawGrain() {
+void main() {
   vec4 position = modelViewProjectionMatrix * vec4(vertexPosition, 1.0);
   float fade = fadeAt(position.w);
   if (fade <= 0.0) {
@@ -80,12 +56,4 @@ void drawGrain() {
   gl_Position = position;
   gl_PointSize = clamp(pixels, smallestPoint, largestPoint);
   dustColor = vec4(vertexColor.rgb, vertexColor.a * fade * coverage * coverage);
-}
-
-void main() {
-  if (shaderModeSwitch == 2) {
-    simulate();
-  } else {
-    drawGrain();
-  }
 }

@@ -91,7 +91,7 @@ void Game::init() {
   m_objects.insert(m_skybox);
   m_limes = new Limes();
   m_objects.insert(m_limes);
-  m_spaceDust = new SpaceDust(m_shaderManager);
+  m_spaceDust = new SpaceDust(m_camera1, m_camera2);
   m_objects.insert(m_spaceDust);
 
   m_sun = new Object(MeshId::Sun);

@@ -170,6 +170,7 @@ Framebuffer* Renderer::getViewTarget(bool firstView) const {
 
 void Renderer::beginCamera(Camera* camera) {
   getViewTarget(camera->isFirstView())->bind(camera, nullptr);
+  viewInWindow[camera->isFirstView() ? 0 : 1] = false;
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   currentCamera = camera;
 }
@@ -301,23 +302,39 @@ void Renderer::applyFlareScreenPass(const DrawContext& context) {
 }
 
 void Renderer::finishView(const DrawContext& context, int mode) {
+  const bool firstView = currentCamera->isFirstView();
   Shader* bloom = shaders->use(ProgramId::PostProcessBloom);
-  getViewTarget(currentCamera->isFirstView())->bind(currentCamera, bloom);
+  // Drawn as wire frame, the quad would paint only its edges into the
+  // window: then it goes over the view's own target, which present copies.
+  GLint polygonModes[2] = {GL_FILL, GL_FILL};
+  glGetIntegerv(GL_POLYGON_MODE, polygonModes);
+  const bool intoWindow = polygonModes[0] == GL_FILL;
+  if (intoWindow) {
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glViewport(windowLeftOf(firstView), 0, width / 2, height);
+  } else {
+    getViewTarget(firstView)->bind(currentCamera, bloom);
+  }
   bloom->setShaderModeSwitch(mode);
   // No sun in sight leaves flareIntensity at 0: no dazzle.
   bloom->setFlareIntensity(flareIntensity);
   bloom->bindColorMapRect(resolveTexture->glName);
   drawScreenQuad(context, bloom);
   glEnable(GL_DEPTH_TEST);
+  viewInWindow[firstView ? 0 : 1] = intoWindow;
 }
+
+int Renderer::windowLeftOf(bool firstView) const { return firstView ? 0 : (width + 1) / 2; }
 
 void Renderer::present() {
   const int half = width / 2;
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  viewTargetFirst->bindForReading();
-  glBlitFramebuffer(0, 0, half, height, 0, 0, half, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-  viewTargetSecond->bindForReading();
-  glBlitFramebuffer(0, 0, half, height, (width + 1) / 2, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  for (const bool firstView : {true, false}) {
+    if (viewInWindow[firstView ? 0 : 1]) continue;
+    getViewTarget(firstView)->bindForReading();
+    const int left = windowLeftOf(firstView);
+    glBlitFramebuffer(0, 0, half, height, left, 0, left + half, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
 

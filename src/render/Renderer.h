@@ -51,7 +51,8 @@ class Renderer {
   void applyBloom(const DrawContext& context, Object* arenaGrid);
   // The flare's dazzle alone, when the bloom is switched off.
   void applyFlareScreenPass(const DrawContext& context);
-  // Copies both views into the two halves of the window.
+  // Copies into its half of the window each view whose last pass did not
+  // already draw it there.
   void present();
 
   void toggleBloom();
@@ -81,9 +82,12 @@ class Renderer {
   // Draws the screen quad over the whole of the bound target with the
   // program.
   void drawScreenQuad(const DrawContext& context, Shader* program);
-  // Redraws the current view from resolveTexture with the post-process
-  // program in the given mode: the last full-view pass of the view.
+  // Draws the current view from resolveTexture with the post-process
+  // program in the given mode straight into its half of the window: the
+  // last full-view pass of the view, with no multisampled copy to resolve.
   void finishView(const DrawContext& context, int mode);
+  // Left edge of a view's half of the window.
+  int windowLeftOf(bool firstView) const;
 
   ShaderManager* shaders;
   float bloomScale = 0.25f;
@@ -103,6 +107,8 @@ class Renderer {
   std::unique_ptr<LensFlare> lensFlare;
   float flareIntensity = 0.0f;
   float lightVisibility = 0.0f;
+  // Whether each view's last pass drew it into the window this frame.
+  bool viewInWindow[2] = {false, false};
   bool bloomEnabled = true;
   bool lensFlaresEnabled = true;
   bool frustumCullingEnabled = true;

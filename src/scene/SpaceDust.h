@@ -1,12 +1,56 @@
 #pragma once
 
-#include "scene/ParticleEffect.h"
+#include <GL/glew.h>
+#include <glm/glm.hpp>
 
-// 200,000 faint points through the arena that show speed and depth; they
-// drift on the graphics card, one transform-feedback step per frame.
-class SpaceDust : public ParticleEffect {
+#include "render/Shader.h"
+#include "scene/Object.h"
+
+class Camera;
+
+// 200,000 faint points through the arena that show speed and depth. Each
+// grain drifts along its own direction; where it is follows from its start,
+// its direction and the time, all on the graphics card. Before a frame's
+// first view draws it, one transform-feedback pass keeps the grains that
+// either camera can show (about a hundredth of the field), and both views
+// draw only those.
+class SpaceDust : public Object {
  public:
-  explicit SpaceDust(ShaderManager* shaders);
+  // The grains are kept for the two players' cameras.
+  SpaceDust(const Camera* first, const Camera* second);
+  ~SpaceDust() override;
+  SpaceDust(const SpaceDust&) = delete;
+  SpaceDust& operator=(const SpaceDust&) = delete;
 
+  void activate(const DrawContext& context) override;
   void update(float dt) override;
+
+  // The grains kept for the cameras as they stand now, packed in
+  // getSelectionBuffer; selects them first if the time or a camera moved.
+  unsigned selectForCameras();
+  GLuint getSelectionBuffer() const { return selectionBuffer; }
+  float getDriftTime() const { return static_cast<float>(driftTime); }
+
+ private:
+  // What a selection was made for: the drift time and both cameras.
+  struct SelectionInputs {
+    float time = -1.0f;
+    glm::mat4 viewProjections[2];
+    bool operator==(const SelectionInputs& other) const;
+  };
+
+  SelectionInputs currentInputs() const;
+  unsigned select(const SelectionInputs& inputs);
+
+  const Camera* cameras[2];
+  Shader selection;
+  GLint viewProjectionsLocation = -1;
+  // Reads the field's start records for the selection pass.
+  GLuint seedArray = 0;
+  GLuint selectionBuffer = 0;
+  GLuint selectedQuery = 0;
+  // Seconds of drift; double so a long match keeps whole-frame steps.
+  double driftTime = 0.0;
+  SelectionInputs selectedFor;
+  unsigned selectedCount = 0;
 };

@@ -86,10 +86,16 @@ class Canvas {
   Framebuffer target;
 };
 
-// The finished image of a player's view, resolved from its multisampled target.
+// The finished image of a player's view, as presented in its half of the
+// window.
 Picture readView(bool firstView) {
+  Renderer* renderer = Game::instance()->getRenderer();
+  renderer->present();
   Canvas canvas(kViewWidth, kViewHeight);
-  Game::instance()->getRenderer()->getViewTarget(firstView)->blitTo(canvas.target);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  const int left = firstView ? 0 : renderer->getWidth() - kViewWidth;
+  glBlitFramebuffer(left, 0, left + kViewWidth, kViewHeight, 0, 0, kViewWidth, kViewHeight, GL_COLOR_BUFFER_BIT,
+                    GL_NEAREST);
   return canvas.read();
 }
 
@@ -181,14 +187,35 @@ size_t grainsInView(const std::vector<ParticleVertex>& grains, const glm::mat4& 
   return count;
 }
 
-// The dust's records after its last step.
-std::vector<ParticleVertex> dustRecords(const SpaceDust* dust) {
-  std::vector<ParticleVertex> grains(static_cast<size_t>(dust->getMesh()->getPrimitiveCount()));
-  glBindBuffer(GL_ARRAY_BUFFER, dust->getBuffers().getReadBuffer());
+// The grains the dust keeps for the cameras as they stand.
+std::vector<ParticleVertex> selectedGrains(SpaceDust* dust) {
+  std::vector<ParticleVertex> grains(dust->selectForCameras());
+  glBindBuffer(GL_ARRAY_BUFFER, dust->getSelectionBuffer());
   glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(grains.size() * sizeof(ParticleVertex)),
                      grains.data());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return grains;
+}
+
+// Every grain of the field where its drift has taken it, worked out here
+// from the start records: along its normal at 0.3 units a second, through
+// a wall of the 200-unit arena and in again opposite.
+std::vector<ParticleVertex> driftedField(const SpaceDust* dust) {
+  const Mesh* mesh = dust->getMesh();
+  const ParticleVertex* start = mesh->getClientVertices();
+  std::vector<ParticleVertex> grains(start, start + mesh->getVertexBytes() / sizeof(ParticleVertex));
+  for (ParticleVertex& grain : grains) {
+    for (int axis = 0; axis < 3; ++axis) {
+      const float moved = grain.position[axis] + grain.normal[axis] * 0.3f * dust->getDriftTime() + 100.0f;
+      grain.position[axis] = moved - 200.0f * std::floor(moved / 200.0f) - 100.0f;
+    }
+  }
+  return grains;
+}
+
+// A grain's identity: its random texture coordinates and colour.
+bool sameGrain(const ParticleVertex& a, const ParticleVertex& b) {
+  return a.texCoord == b.texCoord && a.color == b.color && a.normal == b.normal;
 }
 
 class DustDrawing : public MatchTest {};
@@ -207,7 +234,7 @@ TEST_F(DustDrawing, OnlyGrainsNearTheCameraReachTheRasteriser) {
   context.program->setFramebufferSize(kViewWidth, kViewHeight);
   const GLuint64 drawn = rasterisedPrimitives([&] { game->getRenderer()->drawObject(dust, context); });
 
-  const std::vector<ParticleVertex> grains = dustRecords(dust);
+  const std::vector<ParticleVertex> grains = driftedField(dust);
   const glm::mat4 viewProjection = camera->getViewProjection();
   // Every grain a player sees clearly goes through; nothing beyond the fade.
   const size_t clear = grainsInView(grains, viewProjection, 2.0f, 30.0f);
@@ -216,6 +243,58 @@ TEST_F(DustDrawing, OnlyGrainsNearTheCameraReachTheRasteriser) {
   EXPECT_LE(drawn, grainsInView(grains, viewProjection, 0.0f, 60.0f));
   EXPECT_LT(drawn, grains.size() / 40) << "of " << grains.size();
 }
+
+// Where the cameras stand for a selection, and how long the field drifted.
+struct SelectionCase {
+  const char* name;
+  glm::vec3 firstPlace, firstHeading, secondPlace, secondHeading;
+  float driftSeconds;
+};
+
+void PrintTo(const SelectionCase& c, std::ostream* out) { *out << c.name; }
+
+class DustSelection : public MatchTest, public testing::WithParamInterface<SelectionCase> {};
+
+// Each view draws only the grains kept for both cameras: every grain either
+// view shows must be among them, drifted to where it is, and only a small
+// share of the field besides.
+TEST_P(DustSelection, KeepsEveryGrainEitherViewShows) {
+  const SelectionCase& c = GetParam();
+  Game* game = Game::instance();
+  game->getShip1()->setModelMatrix(facing(c.firstPlace, c.firstHeading));
+  game->getShip2()->setModelMatrix(facing(c.secondPlace, c.secondHeading));
+  SpaceDust* dust = game->getSpaceDust();
+  dust->update(c.driftSeconds - dust->getDriftTime());
+
+  const std::vector<ParticleVertex> field = driftedField(dust);
+  const std::vector<ParticleVertex> selected = selectedGrains(dust);
+  const glm::mat4 views[] = {game->getCamera1()->getViewProjection(), game->getCamera2()->getViewProjection()};
+  size_t shown = 0;
+  for (const glm::mat4& view : views) {
+    for (const ParticleVertex& grain : field) {
+      if (grainsInView({grain}, view, 0.6f, 49.5f) == 0) continue;
+      ++shown;
+      const auto kept =
+          std::find_if(selected.begin(), selected.end(), [&](const ParticleVertex& s) { return sameGrain(s, grain); });
+      ASSERT_NE(kept, selected.end()) << "grain at " << grain.position.x << " " << grain.position.y << " "
+                                      << grain.position.z;
+      EXPECT_LT(glm::distance(glm::vec3(kept->position), glm::vec3(grain.position)), 1e-3f);
+    }
+  }
+  EXPECT_GT(shown, 200u);
+  EXPECT_LE(selected.size(), 2 * shown);
+  for (const ParticleVertex& grain : selected) {
+    for (int axis = 0; axis < 3; ++axis) EXPECT_LE(std::abs(grain.position[axis]), 100.0f);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Places, DustSelection,
+    testing::Values(SelectionCase{"AtTheStart", {-60, -60, -50}, {1, 1, 1}, {50, 40, 30}, {-1, 0, 0}, 0.0f},
+                    // Looking out through the +x wall at grains that drifted in
+                    // from the -x side, and along the -y wall.
+                    SelectionCase{"ThroughTheWalls", {90, 0, 0}, {1, 0.2f, 0}, {0, -95, 10}, {0, 1, 0.1f}, 40.0f},
+                    SelectionCase{"BothInOnePlace", {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 1, 0}, 12.5f}));
 
 // Dust records of one grain each in a vertex array of their own.
 class Grains {

@@ -6,7 +6,6 @@
 #include "physics/SteerableObject.h"
 #include "render/ShaderManager.h"
 #include "scene/OffGasBeam.h"
-#include "scene/SpaceDust.h"
 #include "support/MatchTest.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -130,18 +129,6 @@ TEST_F(Wrecks, LifetimeComesFromTheExplosionProgram) {
   }
   for (int i = 0; i < 50; ++i) wreck.update(0.1f);
   EXPECT_FALSE(wreck.isAlive());
-}
-
-class Dust : public MatchTest {};
-
-TEST_F(Dust, TwoStepsRestoreTheBufferPairEvenWithNoTime) {
-  SpaceDust* dust = Game::instance()->getSpaceDust();
-  const GLuint read = dust->getBuffers().getReadBuffer();
-  dust->update(0.0f);
-  EXPECT_NE(dust->getBuffers().getReadBuffer(), read);
-  dust->update(0.0f);
-  EXPECT_EQ(dust->getBuffers().getReadBuffer(), read);
-  EXPECT_EQ(dust->getMesh()->getPrimitiveCount(), 200000);
 }
 
 }  // namespace

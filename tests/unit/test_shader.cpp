@@ -450,8 +450,8 @@ INSTANTIATE_TEST_SUITE_P(
                     with(kLitUniforms, {"colorMap0", "cubeMap"})},
         ProgramCase{ProgramId::SpaceDust,
                     "SpaceDustShader",
-                    kAllAttributes,
-                    {"modelViewProjectionMatrix", "shaderModeSwitch", "time", "framebufferHeight", "colorMap0"}},
+                    {{"vertexPosition", 0}, {"vertexColor", 1}},
+                    {"modelViewProjectionMatrix", "framebufferHeight", "colorMap0"}},
         ProgramCase{ProgramId::LensFlare,
                     "LensFlareShader",
                     {{"vertexPosition", 0}, {"flareSize", 1}, {"flareType", 2}, {"flareColor", 3}},
@@ -888,8 +888,7 @@ TEST_P(ShaderFeedbackTest, DeclaresTheFourParticleOutputsInRecordOrder) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, ShaderFeedbackTest,
-                         testing::Values(ProgramId::SpaceDust, ProgramId::OffGas, ProgramId::Explosion));
+INSTANTIATE_TEST_SUITE_P(Programs, ShaderFeedbackTest, testing::Values(ProgramId::OffGas, ProgramId::Explosion));
 
 struct AttributeState {
   GLuint location;
@@ -1317,31 +1316,6 @@ TEST_F(ShaderOutputTest, BloomPassesGlowAroundBrightPixelsOnly) {
   EXPECT_GT(canvas.pixel(18, 16)[1], 0);
   EXPECT_LT(canvas.pixel(18, 16)[1], canvas.pixel(16, 16)[1]);
   glDeleteTextures(1, &view);
-}
-
-TEST_F(ShaderOutputTest, DustStepWritesEveryRecordBackInsideTheArena) {
-  ShaderManager manager;
-  const std::vector<ParticleVertex> dust = {
-      vertexAt({10, -20, 30}, {0.5f, -0.5f, 1}, {0.8f, 0.7f, 0.9f, 0.7f}, {3, 0.5f, 0, 0}),
-      // Drifting out through the +x wall.
-      vertexAt({99.99f, 0, 0}, {1, 0, 0}, {0.7f, 0.7f, 0.7f, 0.7f}, {1, 0.2f, 0, 0}),
-      vertexAt({-99.99f, -99.99f, 50}, {-1, -1, 0}, {0.9f, 0.9f, 0.9f, 0.7f}, {9, 0.9f, 0, 0})};
-  ParticleSimulation simulation(dust);
-  Shader* shader = manager.use(ProgramId::SpaceDust);
-
-  ASSERT_EQ(simulation.step(*shader, 1.0f), dust.size());
-
-  const std::vector<ParticleVertex> stepped = simulation.records();
-  for (size_t i = 0; i < dust.size(); ++i) {
-    EXPECT_EQ(stepped[i].texCoord, dust[i].texCoord) << i;
-    EXPECT_EQ(stepped[i].color, dust[i].color) << i;
-    EXPECT_EQ(stepped[i].normal, dust[i].normal) << i;
-    for (int axis = 0; axis < 3; ++axis) {
-      EXPECT_LE(std::abs(stepped[i].position[axis]), 100.0f) << i;
-    }
-  }
-  EXPECT_LT(glm::distance(glm::vec3(stepped[0].position), glm::vec3(dust[0].position)), 1.0f);
-  EXPECT_LT(stepped[1].position.x, -99.0f);
 }
 
 struct ParticleCase {
