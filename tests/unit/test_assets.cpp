@@ -1,3 +1,5 @@
+#include "support/NamedCase.h"
+
 // The generated data tree: every model imports the way the game imports it,
 // every image is in the TGA subset the game reads, the sky cube maps are
 // seamless and carry their sun where the game puts the light, and the
@@ -490,14 +492,11 @@ INSTANTIATE_TEST_SUITE_P(Assets, TextureFile, ::testing::ValuesIn(kTextures),
 
 // ---- skyboxes ------------------------------------------------------------------
 
-struct SkyCase {
-  const char* name;
+struct SkyCase : testsupport::NamedCase {
   std::array<const char*, 6> faces;  // +x, -x, +y, -y, +z, -z, as the game loads them
   int size;
   aiVector3D light;  // light position the game pairs with this sky
 };
-
-std::ostream& operator<<(std::ostream& os, const SkyCase& c) { return os << c.name; }
 
 const SkyCase kSkies[] = {
     {"violentdays",
@@ -662,8 +661,7 @@ TEST_P(SkyboxFaces, SunGlowLiesTowardsTheLight) {
   EXPECT_GT(best / (block * block), 200.0f) << "the sun is the brightest thing in the sky";
 }
 
-INSTANTIATE_TEST_SUITE_P(Assets, SkyboxFaces, ::testing::ValuesIn(kSkies),
-                         [](const ::testing::TestParamInfo<SkyCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Assets, SkyboxFaces, ::testing::ValuesIn(kSkies), testing::PrintToStringParamName());
 
 // ---- the generator -------------------------------------------------------------
 

@@ -5,6 +5,7 @@
 #include "input/ShipController.h"
 #include "physics/Ship.h"
 #include "scene/Camera.h"
+#include "support/NamedCase.h"
 #include "support/MatchTest.h"
 
 #include <gtest/gtest.h>
@@ -30,13 +31,10 @@ glm::vec3 toGlmSpin(const Ship* ship) {
   return {spin.x(), spin.y(), spin.z()};
 }
 
-struct SteeringKeyCase {
-  const char* name;
+struct SteeringKeyCase : testsupport::NamedCase {
   Key key;
   bool playerOne;
 };
-
-std::ostream& operator<<(std::ostream& out, const SteeringKeyCase& c) { return out << c.name; }
 
 class PlayerKeys : public MatchTest, public testing::WithParamInterface<SteeringKeyCase> {};
 
@@ -62,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(Steering, PlayerKeys,
                                          SteeringKeyCase{"Q", Key::Q, true}, SteeringKeyCase{"Left", Key::Left, false},
                                          SteeringKeyCase{"Down", Key::Down, false},
                                          SteeringKeyCase{"PageDown", Key::PageDown, false}),
-                         [](const testing::TestParamInfo<SteeringKeyCase>& info) { return info.param.name; });
+                         testing::PrintToStringParamName());
 
 class Controls : public MatchTest {};
 
@@ -196,15 +194,12 @@ TEST_F(Controls, NoJoystickIsReportedForBothPlayers) {
 
 namespace {
 
-struct JoystickCase {
-  const char* name;
+struct JoystickCase : testsupport::NamedCase {
   int axes;
   int buttons;
   const char* message;
   bool used;
 };
-
-std::ostream& operator<<(std::ostream& out, const JoystickCase& c) { return out << c.name; }
 
 class JoystickProbe : public MatchTest, public testing::WithParamInterface<JoystickCase> {
  protected:
@@ -229,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
                     JoystickCase{"manyControls", 4, 12, "Joystick 0 detected, using for ship Talvorund\n", true},
                     JoystickCase{"fiveButtons", 2, 5, "Joystick 0 detected, but doesnt meet requirements\n", false},
                     JoystickCase{"oneAxis", 1, 6, "Joystick 0 detected, but doesnt meet requirements\n", false}),
-    [](const testing::TestParamInfo<JoystickCase>& info) { return info.param.name; });
+    testing::PrintToStringParamName());
 
 class JoystickDriving : public MatchTest {
  protected:

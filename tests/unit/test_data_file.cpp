@@ -1,5 +1,6 @@
 #include "hud/DataResourceProvider.h"
 #include "io/DataFile.h"
+#include "support/NamedCase.h"
 
 #include <CEGUI/Exceptions.h>
 #include <gtest/gtest.h>
@@ -54,13 +55,10 @@ void make(Stand stand, const std::string& path) {
   }
 }
 
-struct RefusedCase {
-  const char* name;
+struct RefusedCase : testsupport::NamedCase {
   Stand stand;
   const char* reason;
 };
-
-void PrintTo(const RefusedCase& c, std::ostream* out) { *out << c.name; }
 
 class DataFileRefusal : public testing::TestWithParam<RefusedCase> {};
 
@@ -90,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedCase{"sparse", Stand::Sparse,
                                 "refused: it is 2147483648 bytes, more than the 32 MiB a texture may have"},
                     RefusedCase{"missing", Stand::Missing, "cannot be opened: No such file or directory"}),
-    [](const testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 TEST(DataFile, ReadsARegularFileWholeThroughALink) {
   const ScratchDirectory dir;

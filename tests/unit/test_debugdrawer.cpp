@@ -3,6 +3,7 @@
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "support/GlTest.h"
+#include "support/NamedCase.h"
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <BulletCollision/CollisionDispatch/btCollisionDispatcher.h>
@@ -130,8 +131,7 @@ TEST_F(DebugDrawerTest, ModeStartsAtZeroAndKeepsWhatIsSet) {
 }
 
 // What a call writes to the console and whether it draws.
-struct MessageCase {
-  const char* name;
+struct MessageCase : testsupport::NamedCase {
   std::function<void(GLDebugDrawer&)> call;
   std::string out;
   bool draws;
@@ -150,8 +150,6 @@ const MessageCase kMessageCases[] = {
      "", true},
 };
 
-void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
-
 class DebugDrawerMessageTest : public DebugDrawerTest, public testing::WithParamInterface<MessageCase> {};
 
 TEST_P(DebugDrawerMessageTest, WritesOnlyItsOwnText) {
@@ -167,7 +165,7 @@ TEST_P(DebugDrawerMessageTest, WritesOnlyItsOwnText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DebugDrawerMessageTest, testing::ValuesIn(kMessageCases),
-                         [](const testing::TestParamInfo<MessageCase>& info) { return info.param.name; });
+                         testing::PrintToStringParamName());
 
 // Without a program, so the raster position takes the plain identity
 // transform of the matrix stacks.
@@ -211,8 +209,7 @@ struct Probe {
   Rgba colour;
 };
 
-struct DrawCase {
-  const char* name;
+struct DrawCase : testsupport::NamedCase {
   std::function<void(GLDebugDrawer&)> draw;
   std::vector<Probe> probes;
 };
@@ -263,8 +260,6 @@ const DrawCase kDrawCases[] = {
      {{32, 16, kCyan}, {48, 32, kCyan}, {32, 48, kCyan}, {16, 32, kCyan}, {32, 32, kBackground}}},
 };
 
-void PrintTo(const DrawCase& c, std::ostream* out) { *out << c.name; }
-
 class DebugDrawerDrawTest : public DebugDrawerTest, public testing::WithParamInterface<DrawCase> {};
 
 TEST_P(DebugDrawerDrawTest, ShowsThePlainColourWhereItDraws) {
@@ -276,8 +271,7 @@ TEST_P(DebugDrawerDrawTest, ShowsThePlainColourWhereItDraws) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DebugDrawerDrawTest, testing::ValuesIn(kDrawCases),
-                         [](const testing::TestParamInfo<DrawCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, DebugDrawerDrawTest, testing::ValuesIn(kDrawCases), testing::PrintToStringParamName());
 
 // A physics world of its own with two touching unit boxes, the lower at the
 // origin, both awake.
@@ -323,8 +317,7 @@ class BoxWorld {
 };
 
 // What the world draws through the drawer in one debug mode.
-struct WorldCase {
-  const char* name;
+struct WorldCase : testsupport::NamedCase {
   int mode;
   // A pixel a line of the colour must pass close to; none for no drawing.
   std::vector<Probe> lines;
@@ -338,8 +331,6 @@ const WorldCase kWorldCases[] = {
     {"AabbFramesTheBoxes", btIDebugDraw::DBG_DrawAabb, {{49, 20, kRed}, {14, 20, kRed}}},
     {"ContactPointsShowWhereTheBoxesTouch", btIDebugDraw::DBG_DrawContactPoints, {}},
 };
-
-void PrintTo(const WorldCase& c, std::ostream* out) { *out << c.name; }
 
 class DebugDrawerWorldTest : public DebugDrawerTest, public testing::WithParamInterface<WorldCase> {};
 
@@ -368,6 +359,6 @@ TEST_P(DebugDrawerWorldTest, DrawsWhatTheModeAsksFor) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, DebugDrawerWorldTest, testing::ValuesIn(kWorldCases),
-                         [](const testing::TestParamInfo<WorldCase>& info) { return info.param.name; });
+                         testing::PrintToStringParamName());
 
 }  // namespace

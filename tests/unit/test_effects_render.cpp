@@ -13,6 +13,7 @@
 #include "scene/OffGasBeam.h"
 #include "scene/SpaceDust.h"
 #include "support/MatchTest.h"
+#include "support/NamedCase.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <GL/glew.h>
@@ -245,13 +246,10 @@ TEST_F(DustDrawing, OnlyGrainsNearTheCameraReachTheRasteriser) {
 }
 
 // Where the cameras stand for a selection, and how long the field drifted.
-struct SelectionCase {
-  const char* name;
+struct SelectionCase : testsupport::NamedCase {
   glm::vec3 firstPlace, firstHeading, secondPlace, secondHeading;
   float driftSeconds;
 };
-
-void PrintTo(const SelectionCase& c, std::ostream* out) { *out << c.name; }
 
 class DustSelection : public MatchTest, public testing::WithParamInterface<SelectionCase> {};
 
@@ -353,13 +351,10 @@ class Grains {
 Picture grainAt(float depth) { return Grains({{0.0f, depth, 0.0f}}).draw(kViewWidth, kViewHeight); }
 
 // A grain at a view depth, and whether a player may see it there.
-struct GrainCase {
-  const char* name;
+struct GrainCase : testsupport::NamedCase {
   float depth;
   bool seen;
 };
-
-void PrintTo(const GrainCase& c, std::ostream* out) { *out << c.name; }
 
 class DustGrain : public MatchTest, public testing::WithParamInterface<GrainCase> {};
 
@@ -380,7 +375,7 @@ INSTANTIATE_TEST_SUITE_P(Depths, DustGrain,
                                          GrainCase{"Near", 10.0f, true}, GrainCase{"Middle", 25.0f, true},
                                          GrainCase{"Far", 40.0f, true}, GrainCase{"BeyondTheFade", 55.0f, false},
                                          GrainCase{"AcrossTheArena", 150.0f, false}),
-                         [](const testing::TestParamInfo<GrainCase>& info) { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST_F(DustDrawing, GrainsShineBrighterTheCloserTheyAre) {
   double previous = grainAt(3.0f).light();
@@ -677,14 +672,11 @@ double ringBrightness(const Picture& picture, const glm::vec2& centre, float inn
 
 // A heading of player 1's ship relative to the sun, and whether the sun is
 // then in view.
-struct SunCase {
-  const char* name;
+struct SunCase : testsupport::NamedCase {
   float sideways;
   float down;
   bool sunSeen;
 };
-
-void PrintTo(const SunCase& c, std::ostream* out) { *out << c.name; }
 
 class SunView : public MatchTest, public testing::WithParamInterface<SunCase> {};
 
@@ -717,7 +709,7 @@ INSTANTIATE_TEST_SUITE_P(Headings, SunView,
                          testing::Values(SunCase{"SunAboveTheShip", 0.0f, 12.0f, true},
                                          SunCase{"SunOffToTheSide", 20.0f, 10.0f, true},
                                          SunCase{"SunBehind", 180.0f, 0.0f, false}),
-                         [](const testing::TestParamInfo<SunCase>& info) { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST_F(SunView, BloomOnlyAddsAGlowAroundBrightParts) {
   Game* game = Game::instance();

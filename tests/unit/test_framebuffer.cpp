@@ -1,5 +1,6 @@
 #include "render/Framebuffer.h"
 #include "scene/Camera.h"
+#include "support/NamedCase.h"
 #include "support/GlTest.h"
 
 #include <gtest/gtest.h>
@@ -91,13 +92,10 @@ class FramebufferTest : public GlTest {
   }
 };
 
-struct AttachmentCase {
-  const char* name;
+struct AttachmentCase : testsupport::NamedCase {
   bool colourTexture;  // else no colour is given
   bool multisampled;
 };
-
-std::ostream& operator<<(std::ostream& out, const AttachmentCase& c) { return out << c.name; }
 
 class FramebufferAttachmentTest : public FramebufferTest, public testing::WithParamInterface<AttachmentCase> {};
 
@@ -141,7 +139,7 @@ TEST_P(FramebufferAttachmentTest, MissingAttachmentsAreRenderbuffersOfTheResized
 INSTANTIATE_TEST_SUITE_P(Given, FramebufferAttachmentTest,
                          testing::Values(AttachmentCase{"nothing", false, true},
                                          AttachmentCase{"colourTexture", true, false}),
-                         [](const testing::TestParamInfo<AttachmentCase>& info) { return info.param.name; });
+                         testing::PrintToStringParamName());
 
 TEST_F(FramebufferTest, BlitScalesColourAndDepthWithNearestFiltering) {
   Framebuffer* const source = withColourTexture(4, 2);
@@ -275,13 +273,10 @@ TEST_F(FramebufferTest, BindWithCameraGivesItTheWholeFramebuffer) {
 
 namespace {
 
-struct ClampCase {
-  const char* name;
+struct ClampCase : testsupport::NamedCase {
   int driverMost;
   int samples;
 };
-
-std::ostream& operator<<(std::ostream& out, const ClampCase& c) { return out << c.name; }
 
 class SampleClamp : public testing::TestWithParam<ClampCase> {};
 
@@ -295,7 +290,7 @@ TEST_P(SampleClamp, AsksForTwoWithinTheDriversLimit) {
 INSTANTIATE_TEST_SUITE_P(Driver, SampleClamp,
                          testing::Values(ClampCase{"None", 0, 0}, ClampCase{"One", 1, 0}, ClampCase{"Two", 2, 2},
                                          ClampCase{"Four", 4, 2}, ClampCase{"Sixteen", 16, 2}),
-                         [](const testing::TestParamInfo<ClampCase>& info) { return info.param.name; });
+                         testing::PrintToStringParamName());
 
 // Restores the driver's own choice however a test ends.
 class SingleSampledDriver : public FramebufferTest {

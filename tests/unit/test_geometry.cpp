@@ -6,6 +6,7 @@
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "scene/Camera.h"
+#include "support/NamedCase.h"
 #include "support/GlTest.h"
 
 #include <BulletCollision/Gimpact/btGImpactShape.h>
@@ -39,13 +40,10 @@ struct Generated {
   int vertexCount() const { return vertexBytes / static_cast<int>(sizeof(ParticleVertex)); }
 };
 
-struct SizeCase {
-  const char* name;
+struct SizeCase : testsupport::NamedCase {
   MeshGenerator generator;
   int vertexBytes, indexBytes, primitives, perPrimitive;
 };
-
-std::ostream& operator<<(std::ostream& out, const SizeCase& c) { return out << c.name; }
 
 class GeneratorSizes : public testing::TestWithParam<SizeCase> {};
 
@@ -64,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Meshes, GeneratorSizes,
                                          SizeCase{"particleSeed", meshgen::particleSeed, 60000, 2000, 10, 1},
                                          SizeCase{"dustField", meshgen::dustField, 12000000, 400000, 200000, 1},
                                          SizeCase{"arenaGrid", meshgen::arenaGrid, 6240, 432, 108, 2}),
-                         [](const testing::TestParamInfo<SizeCase>& info) { return info.param.name; });
+                         testing::PrintToStringParamName());
 
 TEST(Generators, ScreenQuadTexturesRunFromLowerLeftToUpperRight) {
   const Generated g(meshgen::screenQuad);

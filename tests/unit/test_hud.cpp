@@ -4,6 +4,7 @@
 #include "physics/Ship.h"
 #include "support/GlTest.h"
 #include "support/MatchTest.h"
+#include "support/NamedCase.h"
 
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/falagard/WidgetLookFeel.h>
@@ -155,13 +156,10 @@ TEST_F(HudTest, NewMessageReplacesTheOldAndRestartsTheTimer) {
   EXPECT_TRUE(hud.isMessageVisible());
 }
 
-struct TimeoutCase {
-  const char* label;
+struct TimeoutCase : testsupport::NamedCase {
   std::vector<float> updates;
   bool visible;
 };
-
-void PrintTo(const TimeoutCase& c, std::ostream* out) { *out << c.label; }
 
 class HudMessageTimeout : public HudTest, public testing::WithParamInterface<TimeoutCase> {};
 
@@ -179,7 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TimeoutCase{"FiveSeconds", {5.0f}, true}, TimeoutCase{"FiveSecondsInTwoFrames", {2.5f, 2.5f}, true},
                     TimeoutCase{"JustOverFive", {5.0f, 0.01f}, false}, TimeoutCase{"FiveAndAHalf", {5.5f}, false},
                     TimeoutCase{"SixFramesOfOneSecond", {1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f}, false}),
-    [](const auto& info) { return std::string(info.param.label); });
+    testing::PrintToStringParamName());
 
 TEST_F(HudTest, HidesTheStartMessageAfterFiveSeconds) {
   hud.update(5.25f);
@@ -330,14 +328,11 @@ class GuiTree {
   fs::path previousDir;
 };
 
-struct BrokenDataCase {
-  const char* label;
+struct BrokenDataCase : testsupport::NamedCase {
   const char* file;
   const char* content;
   const char* message;
 };
-
-void PrintTo(const BrokenDataCase& c, std::ostream* out) { *out << c.label; }
 
 class HudBrokenData : public GlTest, public testing::WithParamInterface<BrokenDataCase> {};
 
@@ -356,7 +351,7 @@ INSTANTIATE_TEST_SUITE_P(
                                    "Hud: could not load the GUI data: XML.*loading .*fonts/DejaVuSans-10.font"},
                     BrokenDataCase{"ImageNotAPicture", "imagesets/TaharezLook.png", "not a picture",
                                    "Hud: could not load the GUI data: .*TaharezLook.png"}),
-    [](const auto& info) { return std::string(info.param.label); });
+    testing::PrintToStringParamName());
 
 // Against the match's own ships.
 class HudShips : public MatchTest {

@@ -1,5 +1,6 @@
 #include "input/Glfw2.h"
 #include "input/Keys.h"
+#include "support/NamedCase.h"
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
@@ -110,15 +111,12 @@ TEST(SimulatedKeys, HeldUntilReleasedAndReportedOncePerPress) {
   EXPECT_EQ(g_events, expected);
 }
 
-struct ReadCase {
-  const char* name;
+struct ReadCase : testsupport::NamedCase {
   // P press, R release, D drop the taps, | read the input (one frame).
   const char* events;
   // Per read: 1 when the key reads as held.
   const char* held;
 };
-
-std::ostream& operator<<(std::ostream& out, const ReadCase& c) { return out << c.name; }
 
 class InputReads : public testing::TestWithParam<ReadCase> {};
 
@@ -145,7 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, InputReads,
                                          ReadCase{"tapAgainWhileHeld", "P|RP|R|", "110"},
                                          ReadCase{"droppedTap", "PRD||", "00"},
                                          ReadCase{"heldKeyOutlivesTheDrop", "PD|R|", "10"}),
-                         [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+                         testing::PrintToStringParamName());
 
 TEST(Joystick, AbsentJoystickReadsAsNothing) {
   ASSERT_TRUE(glfwInit());

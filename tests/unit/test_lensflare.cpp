@@ -3,6 +3,7 @@
 #include "scene/LensFlare.h"
 #include "scene/Object.h"
 #include "support/GlTest.h"
+#include "support/NamedCase.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -131,8 +132,7 @@ TEST_F(LensFlareTest, EveryViewGetsItsOwnPlacement) {
 }
 
 // A placement whose own rotation axis has no direction.
-struct DegenerateCase {
-  const char* name;
+struct DegenerateCase : testsupport::NamedCase {
   float heading;
   glm::vec3 sun;
   // Whether a proper placement comes first and leaves its axis behind.
@@ -151,8 +151,6 @@ const DegenerateCase kDegenerateCases[] = {
     {"SpanAlongMinusXFirst", 45.0f, {kFar / kSqrt2, kFar / kSqrt2, 0.0f}, false, false},
     {"SpanAlongMinusXAfterAPlacement", 45.0f, {kFar / kSqrt2, kFar / kSqrt2, 0.0f}, true, true},
 };
-
-void PrintTo(const DegenerateCase& c, std::ostream* out) { *out << c.name; }
 
 class LensFlareDegenerateTest : public LensFlareTest, public testing::WithParamInterface<DegenerateCase> {};
 
@@ -174,11 +172,10 @@ TEST_P(LensFlareDegenerateTest, StaysFiniteAndReusesTheLastAxis) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LensFlareDegenerateTest, testing::ValuesIn(kDegenerateCases),
-                         [](const testing::TestParamInfo<DegenerateCase>& info) { return info.param.name; });
+                         testing::PrintToStringParamName());
 
 // The sun seen at an angle off the view axis, in the plane of view and up.
-struct BrightnessCase {
-  const char* name;
+struct BrightnessCase : testsupport::NamedCase {
   float degreesOff;
   float brightness;
 };
@@ -189,8 +186,6 @@ const BrightnessCase kBrightnessCases[] = {
     {"FortyFiveDegrees", 45.0f, 0.0f},    {"Sideways", 90.0f, 0.0f},
     {"BehindTheCamera", 180.0f, 0.0f},
 };
-
-void PrintTo(const BrightnessCase& c, std::ostream* out) { *out << c.name; }
 
 class LensFlareBrightnessTest : public LensFlareTest, public testing::WithParamInterface<BrightnessCase> {};
 
@@ -210,6 +205,6 @@ TEST_P(LensFlareBrightnessTest, FadesWithTheAngleAndStillPlacesTheSprites) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LensFlareBrightnessTest, testing::ValuesIn(kBrightnessCases),
-                         [](const testing::TestParamInfo<BrightnessCase>& info) { return info.param.name; });
+                         testing::PrintToStringParamName());
 
 }  // namespace

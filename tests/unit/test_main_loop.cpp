@@ -1,4 +1,5 @@
 #include "core/FrameCounter.h"
+#include "support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,11 @@
 
 namespace {
 
-struct FrameCase {
-  const char* name;
+struct FrameCase : testsupport::NamedCase {
   std::vector<double> frameTimes;
   // The report expected after each frame; 0 where none is due.
   std::vector<float> reports;
 };
-
-std::ostream& operator<<(std::ostream& out, const FrameCase& c) { return out << c.name; }
 
 class FrameCounterTest : public testing::TestWithParam<FrameCase> {};
 
@@ -42,6 +40,6 @@ INSTANTIATE_TEST_SUITE_P(Spans, FrameCounterTest,
                              FrameCase{"excessDropped", {3.0, 0.6, 0.6}, {1, 0, 2}},
                              // Eight frames of 1/8 s add up to exactly one second: no report yet.
                              FrameCase{"manySmallFrames", std::vector<double>(9, 0.125), {0, 0, 0, 0, 0, 0, 0, 0, 9}}),
-                         [](const testing::TestParamInfo<FrameCase>& info) { return info.param.name; });
+                         testing::PrintToStringParamName());
 
 }  // namespace

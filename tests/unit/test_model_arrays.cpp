@@ -5,6 +5,7 @@
 
 #include "geometry/Mesh.h"
 #include "geometry/ModelArrays.h"
+#include "support/NamedCase.h"
 
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
@@ -46,15 +47,12 @@ std::unique_ptr<aiScene> makeScene(const std::vector<MeshSpec>& meshes) {
   return scene;
 }
 
-struct ConversionCase {
-  const char* name;
+struct ConversionCase : testsupport::NamedCase {
   std::vector<MeshSpec> meshes;
   const char* error;  // null: the model is taken
   std::vector<uint16_t> indices;
   const char* warning;  // of a model that is taken
 };
-
-std::ostream& operator<<(std::ostream& out, const ConversionCase& c) { return out << c.name; }
 
 class ModelConversion : public testing::TestWithParam<ConversionCase> {};
 
@@ -124,15 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
             "noVertices", {{0, {}}}, "Mesh::loadFromFile: failed importing file: >m.obj< has no vertices", {}, nullptr},
         ConversionCase{
             "noMeshes", {}, "Mesh::loadFromFile: failed importing file: >m.obj< has no meshes", {}, nullptr}),
-    [](const testing::TestParamInfo<ConversionCase>& info) { return info.param.name; });
+    testing::PrintToStringParamName());
 
-struct IndexListCase {
-  const char* name;
+struct IndexListCase : testsupport::NamedCase {
   const char* text;
   bool refused;
 };
-
-std::ostream& operator<<(std::ostream& out, const IndexListCase& c) { return out << c.name; }
 
 class ColladaIndexLists : public testing::TestWithParam<IndexListCase> {};
 
@@ -154,16 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
         IndexListCase{"attribute", "<p sid=\"a\">0 1 2</p>", false}, IndexListCase{"letter", "<p>0 1 x</p>", true},
         IndexListCase{"decimalPoint", "<p>0 1 2.5</p>", true}, IndexListCase{"minus", "<p>0 -1 2</p>", true},
         IndexListCase{"secondList", "<p>0 1 2</p><p>3 4 5 y</p>", true}, IndexListCase{"unclosed", "<p>0 1 2 z", true}),
-    [](const testing::TestParamInfo<IndexListCase>& info) { return info.param.name; });
+    testing::PrintToStringParamName());
 
-struct ExitCase {
-  const char* name;
+struct ExitCase : testsupport::NamedCase {
   const char* file;
   const char* text;
   const char* message;
 };
-
-std::ostream& operator<<(std::ostream& out, const ExitCase& c) { return out << c.name; }
 
 class MeshImportDeathTest : public testing::TestWithParam<ExitCase> {};
 
@@ -187,6 +179,6 @@ INSTANTIATE_TEST_SUITE_P(
                              "<mesh><triangles count=\"1\"><p>0 1 x</p></triangles></mesh></geometry>"
                              "</library_geometries></COLLADA>",
                              "< has an index list \\(<p>\\) with something other than numbers in it"}),
-    [](const testing::TestParamInfo<ExitCase>& info) { return info.param.name; });
+    testing::PrintToStringParamName());
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "physics/SpaceStation.h"
 #include "physics/SteerableObject.h"
 #include "scene/PowerUp.h"
+#include "support/NamedCase.h"
 #include "support/MatchTest.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -297,14 +298,11 @@ TEST_F(Shots, RocketStartsAtFiftyAlongTheNose) {
   expectNear(rocket->getPosition(), kQuietCorner + glm::vec3(0, 3, 0));
 }
 
-struct LaunchCase {
-  const char* name;
+struct LaunchCase : testsupport::NamedCase {
   bool rocket;
   // The target parked at the arena centre, or left ahead of the shooter.
   bool targetAtCentre;
 };
-
-std::ostream& operator<<(std::ostream& out, const LaunchCase& c) { return out << c.name; }
 
 class ShotLaunch : public Shots, public testing::WithParamInterface<LaunchCase> {};
 
@@ -343,7 +341,7 @@ TEST_P(ShotLaunch, StartsWhereItIsFired) {
 INSTANTIATE_TEST_SUITE_P(Shots, ShotLaunch,
                          testing::Values(LaunchCase{"projectile", false, true}, LaunchCase{"rocket", true, true},
                                          LaunchCase{"rocketTargetAhead", true, false}),
-                         [](const testing::TestParamInfo<LaunchCase>& info) { return info.param.name; });
+                         testing::PrintToStringParamName());
 
 class MatchFlow : public MatchTest {};
 

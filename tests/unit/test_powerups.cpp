@@ -3,6 +3,7 @@
 #include "hud/Hud.h"
 #include "physics/Ship.h"
 #include "scene/PowerUp.h"
+#include "support/NamedCase.h"
 #include "support/MatchTest.h"
 
 #include <gtest/gtest.h>
@@ -90,13 +91,10 @@ TEST_F(PowerUpTest, EveryTypeComesUpAndKeepsItsOwnObject) {
   EXPECT_NE(*objects[PowerUpType::ArmorPlus].begin(), *objects[PowerUpType::Boost].begin());
 }
 
-struct ReachCase {
-  const char* name;
+struct ReachCase : testsupport::NamedCase {
   glm::vec3 offset;
   bool collected;
 };
-
-std::ostream& operator<<(std::ostream& out, const ReachCase& c) { return out << c.name; }
 
 class PowerUpReach : public PowerUpTest, public testing::WithParamInterface<ReachCase> {};
 
@@ -121,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Distances, PowerUpReach,
                                          ReachCase{"InsideDiagonal", {5.7f, -5.7f, 5.7f}, true},
                                          ReachCase{"Outside", {0.0f, 10.1f, 0.0f}, false},
                                          ReachCase{"OutsideDiagonal", {-5.84f, 5.84f, -5.84f}, false}),
-                         [](const testing::TestParamInfo<ReachCase>& info) { return info.param.name; });
+                         testing::PrintToStringParamName());
 
 TEST_F(PowerUpTest, RocketPlusAddsOneRocketAndSaysSo) {
   const int rockets = ship->getRockets();

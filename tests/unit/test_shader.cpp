@@ -4,6 +4,7 @@
 #include "render/Vertex.h"
 #include "scene/Light.h"
 #include "scene/Object.h"
+#include "support/NamedCase.h"
 #include "support/GlTest.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,11 @@ class ScratchDataTree {
 
   void write(const std::string& file, const std::string& text) const {
     std::ofstream(root / "data" / "shader" / file) << text;
+  }
+  // Writes the two sources of a program.
+  void writeProgram(const std::string& name, const std::string& vertex, const std::string& fragment) const {
+    write(name + ".vert", vertex);
+    write(name + ".frag", fragment);
   }
   // Copies the game's sources of one program into the tree.
   void copyGameProgram(const std::string& name) const {
@@ -138,6 +144,14 @@ GLuint boundTexture(GLenum unit, GLenum binding) {
   return static_cast<GLuint>(texture);
 }
 
+// Makes the bound texture sample without filtering, unbinds it and hands it on.
+GLuint unbindNearest(GLenum target, GLuint texture) {
+  glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glBindTexture(target, 0);
+  return texture;
+}
+
 // A texture of one colour, sampled without filtering.
 GLuint solidTexture(GLenum target, GLsizei width, GLsizei height, const Rgba& colour) {
   const std::vector<Rgba> texels(static_cast<size_t>(width * height), colour);
@@ -147,10 +161,7 @@ GLuint solidTexture(GLenum target, GLsizei width, GLsizei height, const Rgba& co
   glGenTextures(1, &texture);
   glBindTexture(target, texture);
   glTexImage2D(target, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
-  glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glBindTexture(target, 0);
-  return texture;
+  return unbindNearest(target, texture);
 }
 
 // Six one-texel faces in the order +x, -x, +y, -y, +z, -z.
@@ -164,10 +175,7 @@ GLuint cubeTexture(const std::array<Rgba, 6>& faces) {
         static_cast<unsigned char>(faces[face][2]), static_cast<unsigned char>(faces[face][3])};
     glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel.data());
   }
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
-  return texture;
+  return unbindNearest(GL_TEXTURE_CUBE_MAP, texture);
 }
 
 // A small colour + depth target to draw into and read back.
@@ -188,7 +196,7 @@ class Canvas {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffers[1]);
     glViewport(0, 0, kSize, kSize);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    clear();
   }
   ~Canvas() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -197,6 +205,8 @@ class Canvas {
   }
   Canvas(const Canvas&) = delete;
   Canvas& operator=(const Canvas&) = delete;
+
+  void clear() const { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); }
 
   Rgba pixel(int x, int y) const {
     std::array<unsigned char, 4> bytes{};
@@ -250,6 +260,31 @@ class Records {
  private:
   GLuint vertexArray = 0;
   std::array<GLuint, 2> buffers{};
+};
+
+// A vertex array and one array buffer, both bound while it lives.
+class BoundVertexArray {
+ public:
+  BoundVertexArray() {
+    glGenVertexArrays(1, &vertexArray);
+    glBindVertexArray(vertexArray);
+    glGenBuffers(1, &arrayBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
+  }
+  ~BoundVertexArray() {
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &arrayBuffer);
+    glDeleteVertexArrays(1, &vertexArray);
+  }
+  BoundVertexArray(const BoundVertexArray&) = delete;
+  BoundVertexArray& operator=(const BoundVertexArray&) = delete;
+
+  GLuint buffer() const { return arrayBuffer; }
+
+ private:
+  GLuint vertexArray = 0;
+  GLuint arrayBuffer = 0;
 };
 
 // A record; fields not given keep what a plain surface needs.
@@ -371,19 +406,26 @@ class ShaderGlTest : public GlTest {
   }
 };
 
+// A test whose program ends the process.
+class ShaderDeathTest : public ShaderGlTest {
+ protected:
+  void SetUp() override {
+    ShaderGlTest::SetUp();
+    // The child process opens a window of its own rather than sharing a fork's.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+  }
+};
+
 // ---------------------------------------------------------------------------
 // The program table and the game's sources
 
-struct ProgramCase {
+struct ProgramCase : testsupport::NamedCase {
   ProgramId id;
-  const char* name;
   // Attribute name -> location the callers' vertex layouts rely on.
   std::map<std::string, GLint> attributes;
   // Uniforms the callers set and the program must therefore read.
   std::vector<const char*> uniforms;
 };
-
-std::ostream& operator<<(std::ostream& out, const ProgramCase& c) { return out << c.name; }
 
 const std::map<std::string, GLint> kAllAttributes = {
     {"vertexPosition", 0}, {"vertexColor", 1}, {"vertexNormal", 2}, {"vertexTexCoords", 3}};
@@ -442,28 +484,28 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ShaderManagerTest,
     testing::Values(
         ProgramCase{
-            ProgramId::Basic, "shader", {{"vertexPosition", 0}, {"vertexColor", 1}, {"vertexNormal", 2}}, kLitUniforms},
+            "shader", ProgramId::Basic, {{"vertexPosition", 0}, {"vertexColor", 1}, {"vertexNormal", 2}}, kLitUniforms},
         ProgramCase{
-            ProgramId::Skybox, "SkyboxShader", {{"vertexPosition", 0}}, {"modelViewProjectionMatrix", "cubeMap"}},
-        ProgramCase{ProgramId::Textured, "texturedShader", kAllAttributes, with(kLitUniforms, {"colorMap0"})},
-        ProgramCase{ProgramId::EnvMapTextured, "envMapTexturedShader", kAllAttributes,
+            "SkyboxShader", ProgramId::Skybox, {{"vertexPosition", 0}}, {"modelViewProjectionMatrix", "cubeMap"}},
+        ProgramCase{"texturedShader", ProgramId::Textured, kAllAttributes, with(kLitUniforms, {"colorMap0"})},
+        ProgramCase{"envMapTexturedShader", ProgramId::EnvMapTextured, kAllAttributes,
                     with(kLitUniforms, {"colorMap0", "cubeMap"})},
-        ProgramCase{ProgramId::SpaceDust,
-                    "SpaceDustShader",
+        ProgramCase{"SpaceDustShader",
+                    ProgramId::SpaceDust,
                     {{"vertexPosition", 0}, {"vertexColor", 1}},
                     {"modelViewProjectionMatrix", "framebufferHeight", "colorMap0"}},
-        ProgramCase{ProgramId::LensFlare,
-                    "LensFlareShader",
+        ProgramCase{"LensFlareShader",
+                    ProgramId::LensFlare,
                     {{"vertexPosition", 0}, {"flareSize", 1}, {"flareType", 2}, {"flareColor", 3}},
                     {"modelViewProjectionMatrix", "flareColor", "colorMap0", "colorMap1", "colorMap2"}},
-        ProgramCase{ProgramId::PixelQuery, "pixelQueryShader", {{"vertexPosition", 0}}, {"modelViewProjectionMatrix"}},
-        ProgramCase{ProgramId::PostProcessBloom,
-                    "PostProcessBloom",
+        ProgramCase{"pixelQueryShader", ProgramId::PixelQuery, {{"vertexPosition", 0}}, {"modelViewProjectionMatrix"}},
+        ProgramCase{"PostProcessBloom",
+                    ProgramId::PostProcessBloom,
                     {{"vertexPosition", 0}, {"vertexTexCoords", 3}},
                     {"modelViewProjectionMatrix", "shaderModeSwitch", "time", "colorMap", "colorMapRect"}},
-        ProgramCase{ProgramId::OffGas, "OffGas", kAllAttributes, kParticleUniforms},
-        ProgramCase{ProgramId::Explosion, "Explosion", kAllAttributes, kParticleUniforms}),
-    [](const testing::TestParamInfo<ProgramCase>& info) { return std::string(info.param.name); });
+        ProgramCase{"OffGas", ProgramId::OffGas, kAllAttributes, kParticleUniforms},
+        ProgramCase{"Explosion", ProgramId::Explosion, kAllAttributes, kParticleUniforms}),
+    testing::PrintToStringParamName());
 
 class ShaderManagerCacheTest : public ShaderGlTest {};
 
@@ -530,14 +572,7 @@ TEST_F(ShaderManagerCacheTest, ReloadDropsProgramsAndRereadsSourcesOnNextGet) {
   std::exit(0);
 }
 
-class ShaderManagerBuildAllTest : public ShaderGlTest {
- protected:
-  void SetUp() override {
-    ShaderGlTest::SetUp();
-    // The child process opens a window of its own rather than sharing a fork's.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-  }
-};
+class ShaderManagerBuildAllTest : public ShaderDeathTest {};
 
 TEST_F(ShaderManagerBuildAllTest, BuildsEveryProgramBeforeItIsAskedFor) {
   ScratchDataTree tree;
@@ -615,23 +650,19 @@ const char* const kBareFragment = "#version 330 core\nout vec4 vFragColor;\nvoid
 
 constexpr unsigned kEveryUniformGroup = 0x1 | 0x2 | 0x4 | 0x8 | 0x10 | 0x20 | 0x40 | 0x80 | 0x400 | 0x800;
 
-struct MaskCase {
-  const char* name;
+struct MaskCase : testsupport::NamedCase {
   unsigned uniformMask;
   unsigned options;
   // Whether the groups behind a mask bit or the flare option get uploaded.
   bool maskedGroupsUploaded;
 };
 
-std::ostream& operator<<(std::ostream& out, const MaskCase& c) { return out << c.name; }
-
 class ShaderUniformMaskTest : public ShaderGlTest, public testing::WithParamInterface<MaskCase> {};
 
 TEST_P(ShaderUniformMaskTest, SettersUploadExactlyWhatTheMasksAllow) {
   const MaskCase& c = GetParam();
   ScratchDataTree tree;
-  tree.write("probe.vert", kProbeVertex);
-  tree.write("probe.frag", kProbeFragment);
+  tree.writeProgram("probe", kProbeVertex, kProbeFragment);
   std::unique_ptr<Shader> shader = buildShader("probe", attribute::Position, c.uniformMask, c.options);
 
   std::srand(7);
@@ -686,7 +717,7 @@ TEST_P(ShaderUniformMaskTest, SettersUploadExactlyWhatTheMasksAllow) {
 INSTANTIATE_TEST_SUITE_P(Masks, ShaderUniformMaskTest,
                          testing::Values(MaskCase{"everyGroup", kEveryUniformGroup, shaderOption::Flare, true},
                                          MaskCase{"noGroup", 0, 0, false}),
-                         [](const testing::TestParamInfo<MaskCase>& info) { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 class ShaderUniformTest : public ShaderGlTest {};
 
@@ -696,8 +727,7 @@ class ShaderUniformTest : public ShaderGlTest {};
 // samples, or draw random numbers that move the ships' start places.)
 TEST_F(ShaderUniformTest, SettersForUniformsTheProgramLacksLeaveUnitsAndRandomNumbersAlone) {
   ScratchDataTree tree;
-  tree.write("bare.vert", kBareVertex);
-  tree.write("bare.frag", kBareFragment);
+  tree.writeProgram("bare", kBareVertex, kBareFragment);
   std::unique_ptr<Shader> shader = buildShader("bare", attribute::All, kEveryUniformGroup, shaderOption::Flare);
   Light light;
   setUpGameLight(light);
@@ -737,12 +767,9 @@ TEST_F(ShaderUniformTest, SettersForUniformsTheProgramLacksLeaveUnitsAndRandomNu
   shader->destroy();
 }
 
-struct LightCase {
-  const char* name;
+struct LightCase : testsupport::NamedCase {
   bool withLight;
 };
-
-std::ostream& operator<<(std::ostream& out, const LightCase& c) { return out << c.name; }
 
 class ShaderLightTest : public ShaderGlTest, public testing::WithParamInterface<LightCase> {};
 
@@ -777,7 +804,7 @@ TEST_P(ShaderLightTest, UploadsTheRegisteredLightsAndZerosTheRest) {
 
 INSTANTIATE_TEST_SUITE_P(Registries, ShaderLightTest,
                          testing::Values(LightCase{"noLight", false}, LightCase{"gameLight", true}),
-                         [](const testing::TestParamInfo<LightCase>& info) { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST_F(ShaderUniformTest, ParticleProgramsReceiveTheirAgeLimits) {
   ShaderManager manager;
@@ -791,16 +818,13 @@ TEST_F(ShaderUniformTest, ParticleProgramsReceiveTheirAgeLimits) {
 // ---------------------------------------------------------------------------
 // Texture units
 
-struct UnitCase {
-  const char* name;
+struct UnitCase : testsupport::NamedCase {
   ProgramId programId;
   // Unit of the first numbered colour texture.
   GLint colorMap0Unit;
   // Whether the program has an environment cube map on unit 0.
   bool cubeMap;
 };
-
-std::ostream& operator<<(std::ostream& out, const UnitCase& c) { return out << c.name; }
 
 class ShaderTextureUnitTest : public ShaderGlTest, public testing::WithParamInterface<UnitCase> {};
 
@@ -829,16 +853,15 @@ TEST_P(ShaderTextureUnitTest, CubeMapTakesUnitZeroAndMovesColourTexturesUp) {
 INSTANTIATE_TEST_SUITE_P(Programs, ShaderTextureUnitTest,
                          testing::Values(UnitCase{"envMapTextured", ProgramId::EnvMapTextured, 1, true},
                                          UnitCase{"textured", ProgramId::Textured, 0, false}),
-                         [](const testing::TestParamInfo<UnitCase>& info) { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST_F(ShaderUniformTest, NumberedColourMapsWithGapsKeepTheirUnits) {
   ScratchDataTree tree;
-  tree.write("gaps.vert", kBareVertex);
-  tree.write("gaps.frag",
-             "#version 330 core\nuniform sampler2D colorMap0;\nuniform sampler2D colorMap2;\nout "
-             "vec4 vFragColor;\n"
-             "void main() { vFragColor = texture(colorMap0, vec2(0.5)) + texture(colorMap2, "
-             "vec2(0.5)); }\n");
+  tree.writeProgram("gaps", kBareVertex,
+                    "#version 330 core\nuniform sampler2D colorMap0;\nuniform sampler2D colorMap2;\nout "
+                    "vec4 vFragColor;\n"
+                    "void main() { vFragColor = texture(colorMap0, vec2(0.5)) + texture(colorMap2, "
+                    "vec2(0.5)); }\n");
   std::unique_ptr<Shader> shader = buildShader("gaps", attribute::Position, uniform::ColorMaps, 0);
   shader->use();
   for (const GLenum unit : {GL_TEXTURE0, GL_TEXTURE1, GL_TEXTURE2}) {
@@ -922,44 +945,28 @@ const std::vector<AttributeState> kParticleLayout = {
 class ShaderLayoutTest : public ShaderGlTest {};
 
 TEST_F(ShaderLayoutTest, FlareRecordsFeedPositionSizeIntegerTypeAndColour) {
-  GLuint vertexArray = 0;
-  GLuint buffer = 0;
-  glGenVertexArrays(1, &vertexArray);
-  glBindVertexArray(vertexArray);
-  glGenBuffers(1, &buffer);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  const BoundVertexArray sprites;
 
   setFlareVertexLayout();
 
   expectLayout({{0, 3, 36, 0, false}, {1, 1, 36, 12, false}, {2, 1, 36, 16, true}, {3, 4, 36, 20, false}}, nullptr);
-  glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glDeleteBuffers(1, &buffer);
-  glDeleteVertexArrays(1, &vertexArray);
 }
 
 TEST_F(ShaderLayoutTest, ParticleRecordsFeedTheBoundBufferOrClientMemory) {
-  GLuint vertexArray = 0;
-  GLuint buffer = 0;
-  glGenVertexArrays(1, &vertexArray);
-  glBindVertexArray(vertexArray);
-  glGenBuffers(1, &buffer);
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  setParticleVertexLayout();
-  expectLayout(kParticleLayout, nullptr);
-  GLint source = 0;
-  glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &source);
-  EXPECT_EQ(static_cast<GLuint>(source), buffer);
-  glBindVertexArray(0);
-  glDeleteVertexArrays(1, &vertexArray);
+  {
+    const BoundVertexArray records;
+    setParticleVertexLayout();
+    expectLayout(kParticleLayout, nullptr);
+    GLint source = 0;
+    glGetVertexAttribiv(0, GL_VERTEX_ATTRIB_ARRAY_BUFFER_BINDING, &source);
+    EXPECT_EQ(static_cast<GLuint>(source), records.buffer());
+  }
 
   // Vertex array 0 of the compatibility context reads client memory.
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
   const std::vector<ParticleVertex> client(2);
   const char* base = reinterpret_cast<const char*>(client.data());
   setParticleVertexLayoutAt(base);
   expectLayout(kParticleLayout, base);
-  glDeleteBuffers(1, &buffer);
 }
 
 TEST_F(ShaderLayoutTest, ReadTextFileEndsWithZeroOrGivesNothing) {
@@ -990,28 +997,18 @@ TEST_F(ShaderLayoutTest, RefusedSourceSaysWhyAndEndsTheProcessWithCodeOne) {
 // ---------------------------------------------------------------------------
 // Failures
 
-struct FailureCase {
-  const char* name;
+struct FailureCase : testsupport::NamedCase {
   std::map<std::string, std::string> files;
   unsigned options;
   const char* expectedError;
 };
-
-std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
 
 const char* const kBrokenFragment = "#version 330 core\nout vec4 vFragColor;\nvoid main() { vFragColor = oops; }\n";
 // Compiles, but a program cannot link without an entry point.
 const char* const kFragmentWithoutMain =
     "#version 330 core\nout vec4 vFragColor;\nvoid paint() { vFragColor = vec4(1.0); }\n";
 
-class ShaderBuildFailureTest : public ShaderGlTest, public testing::WithParamInterface<FailureCase> {
- protected:
-  void SetUp() override {
-    ShaderGlTest::SetUp();
-    // The child process opens a window of its own rather than sharing a fork's.
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-  }
-};
+class ShaderBuildFailureTest : public ShaderDeathTest, public testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ShaderBuildFailureTest, ReportsAndEndsTheProcessWithCodeOne) {
   const FailureCase& c = GetParam();
@@ -1047,12 +1044,11 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{"broken.vert", kBareVertex}, {"broken.frag", kFragmentWithoutMain}},
                                 0,
                                 "Shader::link: Linking Shader failed for shader 'broken'\n.*main"}),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 TEST_F(ShaderUniformTest, GeometryFileIsReadOnlyWithTheGeometryOption) {
   ScratchDataTree tree;
-  tree.write("flat.vert", kBareVertex);
-  tree.write("flat.frag", kBareFragment);
+  tree.writeProgram("flat", kBareVertex, kBareFragment);
   tree.write("flat.geom", "this is not GLSL");
 
   std::unique_ptr<Shader> shader = buildShader("flat", attribute::Position, 0, 0);
@@ -1078,25 +1074,25 @@ TEST(ShaderIdTest, EndsTheProcessBeforeTheProgramExists) {
 // ---------------------------------------------------------------------------
 // What the game's programs draw and simulate
 
-class ShaderOutputTest : public ShaderGlTest {};
+// The game's programs drawing into a canvas; most cover it with one square.
+class ShaderOutputTest : public ShaderGlTest {
+ protected:
+  ShaderManager manager;
+  Canvas canvas;
+  Records quad{screenSquare(), {0, 1, 2, 0, 2, 3}};
+};
 
-struct LitCase {
-  const char* name;
+struct LitCase : testsupport::NamedCase {
   glm::vec3 lightPosition;
   // Share of the texture colour the lit square shows.
   float minimum;
   float maximum;
 };
 
-std::ostream& operator<<(std::ostream& out, const LitCase& c) { return out << c.name; }
-
-class ShaderLightingTest : public ShaderGlTest, public testing::WithParamInterface<LitCase> {};
+class ShaderLightingTest : public ShaderOutputTest, public testing::WithParamInterface<LitCase> {};
 
 TEST_P(ShaderLightingTest, TexturedSurfaceIsLitByTheFarLight) {
   const LitCase& c = GetParam();
-  ShaderManager manager;
-  Canvas canvas;
-  Records square(screenSquare(), {0, 1, 2, 0, 2, 3});
   const Rgba texel = {200, 160, 120, 255};
   const GLuint texture = solidTexture(GL_TEXTURE_2D, 1, 1, texel);
   Light light;
@@ -1111,7 +1107,7 @@ TEST_P(ShaderLightingTest, TexturedSurfaceIsLitByTheFarLight) {
   shader->setCameraPosition(camera.getPosition());
   shader->setMatrices(glm::mat4(1.0f), glm::mat4(1.0f));
   shader->bindColorMaps({texture});
-  square.draw(*shader, GL_TRIANGLES, 6, true);
+  quad.draw(*shader, GL_TRIANGLES, 6, true);
 
   const Rgba pixel = canvas.centre();
   for (int channel = 0; channel < 3; ++channel) {
@@ -1126,11 +1122,9 @@ INSTANTIATE_TEST_SUITE_P(LightSides, ShaderLightingTest,
                                          // The game's sun at 500 units, seen at a slant.
                                          LitCase{"gameSun", {337.436f, -189.451f, 319.029f}, 0.55f, 1.0f},
                                          LitCase{"awayFromTheLight", {0, 0, -500}, 0.1f, 0.35f}),
-                         [](const testing::TestParamInfo<LitCase>& info) { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST_F(ShaderOutputTest, ArenaGridLinesShowTheirPlainColour) {
-  ShaderManager manager;
-  Canvas canvas;
   // The grid's marker normal and green; the line runs through row 16.
   const float row = 1.0f / Canvas::kSize;
   Records line({vertexAt({-1, row, 0}, {2, 2, 2}, {0, 0.8f, 0, 1}), vertexAt({1, row, 0}, {2, 2, 2}, {0, 0.8f, 0, 1})});
@@ -1147,24 +1141,19 @@ TEST_F(ShaderOutputTest, ArenaGridLinesShowTheirPlainColour) {
   EXPECT_EQ(canvas.pixel(5, 16), (Rgba{0, 204, 0, 255}));
 }
 
-struct SkyCase {
-  const char* name;
+struct SkyCase : testsupport::NamedCase {
   glm::vec3 viewDirection;
   glm::vec3 up;
   Rgba expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const SkyCase& c) { return out << c.name; }
-
 const std::array<Rgba, 6> kFaceColours = {
     {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 0, 255}, {255, 0, 255, 255}, {0, 255, 255, 255}}};
 
-class ShaderSkyTest : public ShaderGlTest, public testing::WithParamInterface<SkyCase> {};
+class ShaderSkyTest : public ShaderOutputTest, public testing::WithParamInterface<SkyCase> {};
 
 TEST_P(ShaderSkyTest, SkyShowsTheCubeFaceTheCameraLooksAt) {
   const SkyCase& c = GetParam();
-  ShaderManager manager;
-  Canvas canvas;
   std::vector<ParticleVertex> corners;
   for (const glm::vec3& corner : std::vector<glm::vec3>{{500, 500, 500},
                                                         {-500, 500, 500},
@@ -1197,25 +1186,19 @@ INSTANTIATE_TEST_SUITE_P(Directions, ShaderSkyTest,
                          testing::Values(SkyCase{"positiveX", {1, 0, 0}, {0, 1, 0}, kFaceColours[0]},
                                          SkyCase{"negativeY", {0, -1, 0}, {0, 0, 1}, kFaceColours[3]},
                                          SkyCase{"negativeZ", {0, 0, -1}, {0, 1, 0}, kFaceColours[5]}),
-                         [](const testing::TestParamInfo<SkyCase>& info) { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST_F(ShaderOutputTest, FlareSpriteShowsTheTextureOfItsType) {
-  ShaderManager manager;
   const std::array<Rgba, 3> glares = {{{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}}};
   std::set<GLuint> textures;
   for (const Rgba& glare : glares) textures.insert(solidTexture(GL_TEXTURE_2D, 1, 1, glare));
 
   for (int32_t type = 0; type < 3; ++type) {
-    Canvas canvas;
+    canvas.clear();
     FlareVertex sprite;
     sprite.type = type;
     sprite.size = 0.1f;
-    GLuint vertexArray = 0;
-    GLuint buffer = 0;
-    glGenVertexArrays(1, &vertexArray);
-    glBindVertexArray(vertexArray);
-    glGenBuffers(1, &buffer);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const BoundVertexArray sprites;
     glBufferData(GL_ARRAY_BUFFER, sizeof(sprite), &sprite, GL_STATIC_DRAW);
     setFlareVertexLayout();
 
@@ -1229,16 +1212,11 @@ TEST_F(ShaderOutputTest, FlareSpriteShowsTheTextureOfItsType) {
 
     // Textures are numbered in ascending name order, as created.
     EXPECT_EQ(canvas.centre(), glares[static_cast<size_t>(type)]) << "type " << type;
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glDeleteBuffers(1, &buffer);
-    glDeleteVertexArrays(1, &vertexArray);
   }
   for (const GLuint texture : textures) glDeleteTextures(1, &texture);
 }
 
-struct BloomCase {
-  const char* name;
+struct BloomCase : testsupport::NamedCase {
   int mode;
   float flareIntensity;
   Rgba glow;
@@ -1246,15 +1224,10 @@ struct BloomCase {
   bool unchanged;
 };
 
-std::ostream& operator<<(std::ostream& out, const BloomCase& c) { return out << c.name; }
-
-class ShaderBloomTest : public ShaderGlTest, public testing::WithParamInterface<BloomCase> {};
+class ShaderBloomTest : public ShaderOutputTest, public testing::WithParamInterface<BloomCase> {};
 
 TEST_P(ShaderBloomTest, ScreenPassesRewriteTheView) {
   const BloomCase& c = GetParam();
-  ShaderManager manager;
-  Canvas canvas;
-  Records quad(screenSquare(), {0, 1, 2, 0, 2, 3});
   const Rgba viewColour = {100, 60, 20, 255};
   const GLuint view = solidTexture(GL_TEXTURE_RECTANGLE, Canvas::kSize, Canvas::kSize, viewColour);
   const GLuint glow = solidTexture(GL_TEXTURE_2D, 1, 1, c.glow);
@@ -1284,12 +1257,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, ShaderBloomTest,
                                          BloomCase{"compositeWithGlow", 2, 0.0f, {128, 128, 128, 255}, false},
                                          BloomCase{"flareSunHidden", 1, 0.0f, {0, 0, 0, 255}, true},
                                          BloomCase{"flareSunInFullView", 1, 1.0f, {0, 0, 0, 255}, false}),
-                         [](const testing::TestParamInfo<BloomCase>& info) { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 TEST_F(ShaderOutputTest, BloomPassesGlowAroundBrightPixelsOnly) {
-  ShaderManager manager;
-  Canvas canvas;
-  Records quad(screenSquare(), {0, 1, 2, 0, 2, 3});
   // A dark view with one bright green column, like a grid line.
   std::vector<unsigned char> texels(Canvas::kSize * Canvas::kSize * 4, 0);
   for (int y = 0; y < Canvas::kSize; ++y) {
@@ -1318,14 +1288,11 @@ TEST_F(ShaderOutputTest, BloomPassesGlowAroundBrightPixelsOnly) {
   glDeleteTextures(1, &view);
 }
 
-struct ParticleCase {
-  const char* name;
+struct ParticleCase : testsupport::NamedCase {
   ProgramId programId;
   // Whether the emitters keep going (a jet) or burn out (a wreck).
   bool endless;
 };
-
-std::ostream& operator<<(std::ostream& out, const ParticleCase& c) { return out << c.name; }
 
 class ShaderParticleTest : public ShaderGlTest, public testing::WithParamInterface<ParticleCase> {};
 
@@ -1363,6 +1330,6 @@ TEST_P(ShaderParticleTest, EmitsFromTheShipAndStaysWithinTheBuffer) {
 INSTANTIATE_TEST_SUITE_P(Programs, ShaderParticleTest,
                          testing::Values(ParticleCase{"jet", ProgramId::OffGas, true},
                                          ParticleCase{"wreck", ProgramId::Explosion, false}),
-                         [](const testing::TestParamInfo<ParticleCase>& info) { return std::string(info.param.name); });
+                         testing::PrintToStringParamName());
 
 }  // namespace

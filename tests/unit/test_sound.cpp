@@ -1,4 +1,5 @@
 #include "audio/SoundManager.h"
+#include "support/NamedCase.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -134,14 +135,11 @@ TEST(SoundManager, MusicIsAWholeNumberOfBars) {
   EXPECT_EQ(sounds.getSound(SoundId::Music)->alen, kLoopFrames * bytesPerFrame());
 }
 
-struct VolumeCase {
-  const char* label;
+struct VolumeCase : testsupport::NamedCase {
   SoundId id;
   float volume;
   int mixerVolume;
 };
-
-void PrintTo(const VolumeCase& c, std::ostream* out) { *out << c.label; }
 
 class SoundManagerVolume : public testing::TestWithParam<VolumeCase> {};
 
@@ -160,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(EveryId, SoundManagerVolume,
                                          VolumeCase{"ArmorPlus", SoundId::ArmorPlus, 1.0f, 128},
                                          VolumeCase{"RocketPlus", SoundId::RocketPlus, 1.0f, 128},
                                          VolumeCase{"Music", SoundId::Music, 1.0f, 128}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         testing::PrintToStringParamName());
 
 TEST(SoundManager, EachIdPlaysItsSoundOnItsOwnChannel) {
   SoundManager sounds;
@@ -204,8 +202,7 @@ INSTANTIATE_TEST_SUITE_P(OutsideTheTable, SoundManagerUnknownId, testing::Values
   return info.param < 0 ? "Minus" + std::to_string(-info.param) : std::to_string(info.param);
 });
 
-struct BrokenFileCase {
-  const char* label;
+struct BrokenFileCase : testsupport::NamedCase {
   const char* name;
   std::optional<std::string> content;
   // Part of the message that says why.
@@ -230,8 +227,6 @@ std::string silentWav(unsigned seconds) {
          littleEndian(1, 2) + littleEndian(rate, 4) + littleEndian(rate, 4) + littleEndian(1, 2) + littleEndian(8, 2) +
          "data" + littleEndian(dataBytes, 4) + std::string(dataBytes, '\x80');
 }
-
-void PrintTo(const BrokenFileCase& c, std::ostream* out) { *out << c.label; }
 
 class SoundManagerBrokenFile : public testing::TestWithParam<BrokenFileCase> {};
 
@@ -267,6 +262,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, SoundManagerBrokenFile,
                                                         "refused: it is a FIFO, not a regular file", true},
                                          BrokenFileCase{"DecodesTooLong", "laser.mp3", silentWav(301),
                                                         "refused: it plays 301 s, more than the 300 s"}),
-                         [](const auto& info) { return std::string(info.param.label); });
+                         testing::PrintToStringParamName());
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "scene/Skybox.h"
 #include "scene/SpaceDust.h"
 #include "support/MatchTest.h"
+#include "support/NamedCase.h"
 
 #include <SDL2/SDL_mixer.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -33,13 +34,10 @@ void expectNear(const glm::vec3& actual, const glm::vec3& expected) {
 const glm::vec3 kLightPosition(337.436f, -189.451f, 319.029f);
 
 // A value the built scene must hold, as the game reads it back.
-struct SceneValue {
-  const char* name;
+struct SceneValue : testsupport::NamedCase {
   std::function<glm::vec3(const Game&)> actual;
   glm::vec3 expected;
 };
-
-std::ostream& operator<<(std::ostream& out, const SceneValue& v) { return out << v.name; }
 
 glm::vec3 station(const Game& game, size_t index) {
   return std::vector<SpaceStation*>(game.getStations().begin(), game.getStations().end()).at(index)->getPosition();
@@ -73,8 +71,7 @@ TEST_P(StartScene, HoldsItsValue) {
   expectNear(value.actual(*Game::instance()), value.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, StartScene, testing::ValuesIn(kSceneValues),
-                         [](const testing::TestParamInfo<SceneValue>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Values, StartScene, testing::ValuesIn(kSceneValues), testing::PrintToStringParamName());
 
 class StartRegistries : public MatchTest {};
 

@@ -11,6 +11,7 @@
 #include "render/ShaderManager.h"
 #include "scene/Light.h"
 #include "scene/OffGasBeam.h"
+#include "support/NamedCase.h"
 #include "support/MatchTest.h"
 
 #include <GL/glew.h>
@@ -75,15 +76,12 @@ GLint frontPolygonMode() {
   return modes[0];
 }
 
-struct SwitchCase {
-  const char* name;
+struct SwitchCase : testsupport::NamedCase {
   Key key;
   const char* message;
   // The switch's state, or nothing for a key that only acts.
   std::function<bool()> state;
 };
-
-std::ostream& operator<<(std::ostream& out, const SwitchCase& c) { return out << c.name; }
 
 class SwitchKeys : public MatchTest, public testing::WithParamInterface<SwitchCase> {};
 
@@ -126,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         SwitchCase{"N", Key::N, "Switched Particle JetStreams on.", [] { return game()->isParticleJetStreams(); }},
         SwitchCase{"V", Key::V, "Switched VSync on.", [] { return renderer()->isVSyncEnabled(); }},
         SwitchCase{"B", Key::B, "Reloaded all Shaders.", nullptr}),
-    [](const testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
+    testing::PrintToStringParamName());
 
 class Switches : public MatchTest {};
 
@@ -183,13 +181,10 @@ TEST_F(Switches, SkyKeyMovesTheCubeMapLightAndSunOn) {
   EXPECT_EQ(lights.size(), 2u);
 }
 
-struct FilterCase {
-  const char* name;
+struct FilterCase : testsupport::NamedCase {
   std::vector<Key> keys;
   GLint filter;
 };
-
-std::ostream& operator<<(std::ostream& out, const FilterCase& c) { return out << c.name; }
 
 class FilterKeys : public MatchTest, public testing::WithParamInterface<FilterCase> {};
 
@@ -205,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"MipMapOff", {Key::F5}, GL_LINEAR},
                     FilterCase{"BothOff", {Key::F4, Key::F5}, GL_NEAREST},
                     FilterCase{"BothBackOn", {Key::F4, Key::F5, Key::F5, Key::F4}, GL_LINEAR_MIPMAP_LINEAR}),
-    [](const testing::TestParamInfo<FilterCase>& info) { return info.param.name; });
+    testing::PrintToStringParamName());
 
 TEST_F(Switches, WireFrameKeySetsLinesAndBackToFill) {
   ASSERT_EQ(frontPolygonMode(), GL_FILL);

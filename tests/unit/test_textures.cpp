@@ -1,4 +1,5 @@
 #include "render/TextureManager.h"
+#include "support/NamedCase.h"
 #include "support/GlTest.h"
 
 #include <gtest/gtest.h>
@@ -73,8 +74,7 @@ class TgaDirectory {
 
 const Bytes kRgb3x2 = tga(kTrueColour, 3, 2, 24, counting(18));
 
-struct ReadCase {
-  const char* name;
+struct ReadCase : testsupport::NamedCase {
   std::optional<Bytes> file;  // absent: no file at all
   int width;
   int height;
@@ -82,8 +82,6 @@ struct ReadCase {
   GLenum internalFormat;
   GLenum pixelFormat;
 };
-
-std::ostream& operator<<(std::ostream& out, const ReadCase& c) { return out << c.name; }
 
 class TgaReadTest : public testing::TestWithParam<ReadCase> {};
 
@@ -124,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"zeroWidth", tga(kTrueColour, 0, 5, 24, {}), 0, 5, std::nullopt, GL_RGB, GL_RGB},
         // 17 GB announced, 16 bytes there: refused without allocating.
         ReadCase{"huge", tga(kTrueColour, 65535, 65535, 32, counting(16)), 65535, 65535, std::nullopt, GL_RGB, GL_RGB}),
-    [](const testing::TestParamInfo<ReadCase>& info) { return info.param.name; });
+    testing::PrintToStringParamName());
 
 // Reads the image with at most 1 GB more address space than is mapped now
 // and exits with 0 when the reader gave up without reading any size.
@@ -169,14 +167,11 @@ class TextureTest : public GlTest {
   TgaDirectory dir;
 };
 
-struct UploadCase {
-  const char* name;
+struct UploadCase : testsupport::NamedCase {
   Bytes file;
   GLenum internalFormat;
   Bytes rgba;  // level 0 read back as RGBA
 };
-
-std::ostream& operator<<(std::ostream& out, const UploadCase& c) { return out << c.name; }
 
 class TextureUploadTest : public TextureTest, public testing::WithParamInterface<UploadCase> {};
 
@@ -206,14 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
                                tga(kGrey, 3, 1, 8, {10, 20, 30}),
                                GL_LUMINANCE,
                                {10, 0, 0, 255, 20, 0, 0, 255, 30, 0, 0, 255}}),
-    [](const testing::TestParamInfo<UploadCase>& info) { return info.param.name; });
+    testing::PrintToStringParamName());
 
-struct FailureCase {
-  const char* name;
+struct FailureCase : testsupport::NamedCase {
   std::optional<Bytes> file;
 };
-
-std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
 
 class TextureFailureTest : public TextureTest, public testing::WithParamInterface<FailureCase> {};
 
@@ -241,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(Files, TextureFailureTest,
                                          FailureCase{"zeroWidth", tga(kTrueColour, 0, 5, 24, {})},
                                          // A header alone, claiming 192 MB of pixels.
                                          FailureCase{"headerOfALargeImage", tga(kTrueColour, 8192, 8192, 24, {})}),
-                         [](const testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
+                         testing::PrintToStringParamName());
 
 // A FIFO in place of the image would block the reader for ever: it is
 // refused, said why, and the texture is empty like that of a missing file.

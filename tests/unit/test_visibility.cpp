@@ -1,4 +1,5 @@
 #include "render/Renderer.h"
+#include "support/NamedCase.h"
 
 #include <gtest/gtest.h>
 
@@ -7,14 +8,11 @@
 
 namespace {
 
-struct VisibilityCase {
-  const char* name;
+struct VisibilityCase : testsupport::NamedCase {
   unsigned samples;
   int samplesPerPixel;
   float visibility;
 };
-
-std::ostream& operator<<(std::ostream& out, const VisibilityCase& c) { return out << c.name; }
 
 class SunVisibility : public testing::TestWithParam<VisibilityCase> {};
 
@@ -33,6 +31,6 @@ INSTANTIATE_TEST_SUITE_P(
                     VisibilityCase{"SingleSampledAll", 5500, 1, 1.0f},
                     VisibilityCase{"FourSamplesHalf", 11000, 4, 0.5f}, VisibilityCase{"FourSamplesAll", 22000, 4, 1.0f},
                     VisibilityCase{"EightSamplesQuarter", 11000, 8, 0.25f}),
-    [](const testing::TestParamInfo<VisibilityCase>& info) { return std::string(info.param.name); });
+    testing::PrintToStringParamName());
 
 }  // namespace
