@@ -1,4 +1,5 @@
 #include "support/Pictures.h"
+#include "support/StartedGame.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -30,6 +32,18 @@ Image waitForChange(GameProcess& game, const Image& before, const std::string& n
       name);
 }
 
+// Pauses the match, taps key and returns the still picture and the first
+// one in which the key changed both views.
+std::pair<Image, Image> beforeAndAfterTap(GameProcess& game, const std::string& key, const std::string& beforeName,
+                                          const std::string& afterName) {
+  Image before = freeze(game, beforeName);
+  game.tap(key);
+  Image after = waitForChange(game, before, afterName);
+  return {std::move(before), std::move(after)};
+}
+
+class Effects : public StartedGame {};
+
 // The middle value of the pixels' brightness on a square ring around (x, y).
 int surroundings(const Image& shot, int x, int y, int radius) {
   std::array<int, 8> ring{};
@@ -46,12 +60,8 @@ int surroundings(const Image& shot, int x, int y, int radius) {
 // wrecks or rockets to draw), so the pixels that change are the dust's own.
 // Drawn blended, as in play, those pixels stand out from their surroundings:
 // the players see the dust, small and faint.
-TEST(Effects, DustSpecksShowInBothViews) {
-  GameProcess game;
-  ASSERT_TRUE(game.waitForStart()) << game.standardError();
-  const Image blended = freeze(game, "dust-blended");
-  game.tap("F9");
-  const Image opaque = waitForChange(game, blended, "dust-opaque");
+TEST_F(Effects, DustSpecksShowInBothViews) {
+  const auto [blended, opaque] = beforeAndAfterTap(game, "F9", "dust-blended", "dust-opaque");
 
   for (size_t view = 0; view < kViews.size(); ++view) {
     SCOPED_TRACE(viewName(view));
@@ -69,15 +79,12 @@ TEST(Effects, DustSpecksShowInBothViews) {
     EXPECT_LT(dust, area / 20) << "dust covers the view";
     EXPECT_GT(seen, 100) << "of " << dust;
   }
-  endWithEscape(game);
 }
 
 // Orange to yellow fire light, brighter than anything else around the ship.
 bool isFlame(const uint8_t* p) { return p[0] >= 200 && p[1] >= 80 && p[2] < p[1] && p[0] - p[2] >= 100; }
 
-TEST(Effects, JetsFlameBehindEachPlayersShip) {
-  GameProcess game;
-  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+TEST_F(Effects, JetsFlameBehindEachPlayersShip) {
   const Image before = game.screenshot("jets-off");
   std::array<int, 2> flamesBefore{};
   for (size_t view = 0; view < kViews.size(); ++view)
@@ -94,7 +101,6 @@ TEST(Effects, JetsFlameBehindEachPlayersShip) {
     SCOPED_TRACE(viewName(view));
     EXPECT_GE(countPixels(after, kBehindOwnShip[view], isFlame), flamesBefore[view] + 300);
   }
-  endWithEscape(game);
 }
 
 // The physics world's wire shapes: white around moving ships.
@@ -104,19 +110,14 @@ bool isWhiteLine(const uint8_t* p) {
   return low >= 170 && high - low <= 40;
 }
 
-TEST(Effects, PhysicsDebugDrawingOutlinesTheShips) {
-  GameProcess game;
-  ASSERT_TRUE(game.waitForStart()) << game.standardError();
-  const Image plain = freeze(game, "debug-off");
-  game.tap("F10");
-  const Image outlined = waitForChange(game, plain, "debug-on");
+TEST_F(Effects, PhysicsDebugDrawingOutlinesTheShips) {
+  const auto [plain, outlined] = beforeAndAfterTap(game, "F10", "debug-off", "debug-on");
   for (size_t view = 0; view < kViews.size(); ++view) {
     SCOPED_TRACE(viewName(view));
     const int added = countPixels(outlined, kBehindOwnShip[view], isWhiteLine) -
                       countPixels(plain, kBehindOwnShip[view], isWhiteLine);
     EXPECT_GT(added, 80);
   }
-  endWithEscape(game);
 }
 
 }  // namespace

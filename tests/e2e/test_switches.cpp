@@ -1,4 +1,5 @@
 #include "support/Pictures.h"
+#include "support/StartedGame.h"
 
 #include <gtest/gtest.h>
 
@@ -70,18 +71,15 @@ Image freezeWithMessage(GameProcess& game, const std::string& name) {
   return waitUntilStill(game, name + "-frozen");
 }
 
-TEST(Switches, EveryTapShowsItsMessage) {
-  GameProcess game;
-  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+class Switches : public StartedGame {};
+
+TEST_F(Switches, EveryTapShowsItsMessage) {
   int tapNumber = 0;
   for (const char* key : {"F1", "F9", "F11", "n", "Pause", "Pause", "v"})
     tapForMessage(game, key, "message-" + std::to_string(++tapNumber) + "-" + key);
-  endWithEscape(game);
 }
 
-TEST(Switches, PauseFreezesTheMatchAndASecondPauseResumes) {
-  GameProcess game;
-  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+TEST_F(Switches, PauseFreezesTheMatchAndASecondPauseResumes) {
   const Image frozen = freezeWithMessage(game, "pause");
   pause(milliseconds(1000));
   const Image stillFrozen = game.screenshot("pause-still");
@@ -93,12 +91,9 @@ TEST(Switches, PauseFreezesTheMatchAndASecondPauseResumes) {
   const Image moved = game.screenshot("pause-moved");
   EXPECT_GT(differenceIn(resumed, moved, kLeftView), 1.0);
   EXPECT_GT(differenceIn(resumed, moved, kRightView), 1.0);
-  endWithEscape(game);
 }
 
-TEST(Switches, WireFrameDrawsOnlyEdgesUntilSwitchedBack) {
-  GameProcess game;
-  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+TEST_F(Switches, WireFrameDrawsOnlyEdgesUntilSwitchedBack) {
   const Image filled = freezeWithMessage(game, "wire");
   game.tap("F3");
   const Image wire = waitForChange(game, filled, kBothViews, 10.0, "wire-on");
@@ -113,23 +108,16 @@ TEST(Switches, WireFrameDrawsOnlyEdgesUntilSwitchedBack) {
   game.tap("F3");
   const Image back = waitForMatch(game, filled, kBothViews, 1.0, "wire-off");
   EXPECT_LT(differenceIn(filled, back, kBothViews), 1.0);
-  endWithEscape(game);
 }
 
-TEST(Switches, SkyKeyChangesTheSkyInBothViews) {
-  GameProcess game;
-  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+TEST_F(Switches, SkyKeyChangesTheSkyInBothViews) {
   const Image before = freezeWithMessage(game, "sky");
   game.tap("F7");
   const Image after = waitForChange(game, before, kBothViews, 5.0, "sky-next");
-  EXPECT_GT(differenceIn(before, after, kLeftView), 5.0);
-  EXPECT_GT(differenceIn(before, after, kRightView), 5.0);
-  endWithEscape(game);
+  for (const Region& view : {kLeftView, kRightView}) EXPECT_GT(differenceIn(before, after, view), 5.0);
 }
 
-TEST(Switches, ShaderReloadKeepsTheSamePicture) {
-  GameProcess game;
-  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+TEST_F(Switches, ShaderReloadKeepsTheSamePicture) {
   const Image before = freezeWithMessage(game, "reload");
   tapForMessage(game, "b", "reload-b");
   pause(milliseconds(1000));
@@ -139,14 +127,11 @@ TEST(Switches, ShaderReloadKeepsTheSamePicture) {
   EXPECT_GT(after.greenPixels(kRightView.x0, kRightView.y0, kRightView.x1, kRightView.y1), 100);
   EXPECT_FALSE(game.waitForExit(seconds(0)).finished);
   EXPECT_EQ(game.standardError().find("Shader"), std::string::npos) << game.standardError();
-  endWithEscape(game);
 }
 
 // The frozen match keeps the message box still, so equal messages give
 // equal pictures.
-TEST(Switches, HeldKeyTogglesOnce) {
-  GameProcess game;
-  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+TEST_F(Switches, HeldKeyTogglesOnce) {
   freezeWithMessage(game, "hold");
   const Image off = tapForMessage(game, "F1", "hold-tap-off");
   const Image on = tapForMessage(game, "F1", "hold-tap-on");
@@ -166,7 +151,6 @@ TEST(Switches, HeldKeyTogglesOnce) {
   game.tap("F1");
   const Image restored = waitForMatch(game, on, kMessageText, kTextChange, "hold-restored");
   EXPECT_LT(differenceIn(on, restored, kMessageText), kTextChange);
-  endWithEscape(game);
 }
 
 }  // namespace
