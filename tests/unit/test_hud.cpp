@@ -5,6 +5,7 @@
 #include "support/GlTest.h"
 #include "support/MatchTest.h"
 #include "support/NamedCase.h"
+#include "support/TemporaryDataTree.h"
 
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/falagard/WidgetLookFeel.h>
@@ -303,29 +304,15 @@ TEST_F(HudTest, DrawsFilledUnderWireFrame) {
 }
 
 // A data tree of its own with the real GUI files but one replaced (or left
-// out, given no content), and tmp/bin as the working directory.
-class GuiTree {
+// out, given no content).
+class GuiTree : public TemporaryDataTree {
  public:
-  GuiTree(const std::string& file, const char* content) {
-    std::string pattern = testing::TempDir() + "gui-XXXXXX";
-    root = mkdtemp(pattern.data());
-    fs::create_directories(root / "bin");
-    fs::create_directories(root / "data");
-    fs::copy(fs::path(SPACEDUEL_DATA_DIR) / "cegui", root / "data" / "cegui", fs::copy_options::recursive);
-    const fs::path replaced = root / "data" / "cegui" / file;
+  GuiTree(const std::string& file, const char* content) : TemporaryDataTree("gui") {
+    fs::copy(fs::path(SPACEDUEL_DATA_DIR) / "cegui", data() / "cegui", fs::copy_options::recursive);
+    const fs::path replaced = data() / "cegui" / file;
     fs::remove(replaced);
     if (content) std::ofstream(replaced) << content;
-    previousDir = fs::current_path();
-    fs::current_path(root / "bin");
   }
-  ~GuiTree() {
-    fs::current_path(previousDir);
-    fs::remove_all(root);
-  }
-
- private:
-  fs::path root;
-  fs::path previousDir;
 };
 
 struct BrokenDataCase : testsupport::NamedCase {

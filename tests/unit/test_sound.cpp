@@ -1,5 +1,6 @@
 #include "audio/SoundManager.h"
 #include "support/NamedCase.h"
+#include "support/TemporaryDataTree.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
@@ -42,18 +43,14 @@ class ScopedEnvironment {
   std::optional<std::string> previous;
 };
 
-// A data tree of its own: tmp/data/sounds with the real sounds except the
-// ones a test replaces (or leaves out, given no content), and tmp/bin as
-// the working directory while it exists.
-class SoundTree {
+// A data tree of its own: data/sounds with the real sounds except the ones a
+// test replaces (or leaves out, given no content).
+class SoundTree : public TemporaryDataTree {
  public:
-  explicit SoundTree(const std::map<std::string, std::optional<std::string>>& replaced) {
-    std::string pattern = testing::TempDir() + "sounds-XXXXXX";
-    root = mkdtemp(pattern.data());
-    fs::create_directories(root / "bin");
-    fs::create_directories(root / "data" / "sounds");
+  explicit SoundTree(const std::map<std::string, std::optional<std::string>>& replaced) : TemporaryDataTree("sounds") {
+    fs::create_directories(data() / "sounds");
     for (const char* name : kSoundFiles) {
-      const fs::path target = root / "data" / "sounds" / name;
+      const fs::path target = data() / "sounds" / name;
       const auto found = replaced.find(name);
       if (found == replaced.end()) {
         fs::copy_file(fs::path(SPACEDUEL_DATA_DIR) / "sounds" / name, target);
@@ -61,17 +58,7 @@ class SoundTree {
         std::ofstream(target) << *found->second;
       }
     }
-    previousDir = fs::current_path();
-    fs::current_path(root / "bin");
   }
-  ~SoundTree() {
-    fs::current_path(previousDir);
-    fs::remove_all(root);
-  }
-
- private:
-  fs::path root;
-  fs::path previousDir;
 };
 
 testing::AssertionResult contains(const std::string& text, const std::string& part) {
