@@ -4,7 +4,7 @@
 // by and fading out with depth; every other grain is moved outside the clip
 // volume, so that it is dropped before rasterisation and costs no fragments.
 // The records come drifted and already narrowed to the grains either view
-// may show (SpaceDustSelection).
+// may show.
 
 in vec3 vertexPosition;
 in vec4 vertexColor;

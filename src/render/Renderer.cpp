@@ -132,6 +132,11 @@ void Renderer::createRenderTargets() {
   resolveTexture = new Framebuffer::Texture(GL_TEXTURE_RECTANGLE, kProvisional, kProvisional);
   bloomSourceTexture = new Framebuffer::Texture(GL_TEXTURE_RECTANGLE, kProvisional, kProvisional);
   bloomResultTexture = new Framebuffer::Texture(GL_TEXTURE_2D, kProvisional, kProvisional);
+  // The composite reads only the full-size level, filtered: no mipmaps to
+  // make each frame.
+  glBindTexture(GL_TEXTURE_2D, bloomResultTexture->glName);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glBindTexture(GL_TEXTURE_2D, 0);
   viewTargetFirst = std::make_unique<Framebuffer>(nullptr, nullptr);
   viewTargetSecond = std::make_unique<Framebuffer>(nullptr, nullptr);
   resolveTarget = std::make_unique<Framebuffer>(resolveTexture, nullptr);
@@ -292,7 +297,6 @@ void Renderer::applyBloom(const DrawContext& context, Object* arenaGrid) {
   drawScreenQuad(context, bloom);
 
   bloom->bindColorMap(bloomResultTexture->glName);
-  glGenerateMipmap(GL_TEXTURE_2D);
   finishView(context, kBloomComposite);
 }
 

@@ -3,16 +3,18 @@
 #include <GL/glew.h>
 #include <glm/glm.hpp>
 
-#include "render/Shader.h"
+#include "render/Vertex.h"
 #include "scene/Object.h"
+
+#include <vector>
 
 class Camera;
 
 // 200,000 faint points through the arena that show speed and depth. Each
 // grain drifts along its own direction; where it is follows from its start,
-// its direction and the time, all on the graphics card. Before a frame's
-// first view draws it, one transform-feedback pass keeps the grains that
-// either camera can show (about a hundredth of the field), and both views
+// its direction and the time. Before a frame's first view draws it, the
+// processor works out which grains either camera can show (about a
+// hundredth of the field) from its copy of the start records, and both views
 // draw only those.
 class SpaceDust : public Object {
  public:
@@ -25,7 +27,7 @@ class SpaceDust : public Object {
   void activate(const DrawContext& context) override;
   void update(float dt) override;
 
-  // The grains kept for the cameras as they stand now, packed in
+  // The grains kept for the cameras as they stand now, drifted and packed in
   // getSelectionBuffer; selects them first if the time or a camera moved.
   unsigned selectForCameras();
   GLuint getSelectionBuffer() const { return selectionBuffer; }
@@ -40,17 +42,18 @@ class SpaceDust : public Object {
   };
 
   SelectionInputs currentInputs() const;
-  unsigned select(const SelectionInputs& inputs);
+  // Fills the selection buffer with the grains either camera can show.
+  void select(const SelectionInputs& inputs);
 
   const Camera* cameras[2];
-  Shader selection;
-  GLint viewProjectionsLocation = -1;
-  // Reads the field's start records for the selection pass.
-  GLuint seedArray = 0;
+  // Every grain's start and its drift per second, packed tightly: the
+  // selection reads them all each frame.
+  std::vector<glm::vec3> starts;
+  std::vector<glm::vec3> driftPerSecond;
+  // The kept grains' records, reused from frame to frame.
+  std::vector<ParticleVertex> selected;
   GLuint selectionBuffer = 0;
-  GLuint selectedQuery = 0;
   // Seconds of drift; double so a long match keeps whole-frame steps.
   double driftTime = 0.0;
   SelectionInputs selectedFor;
-  unsigned selectedCount = 0;
 };
