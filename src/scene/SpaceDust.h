@@ -4,6 +4,7 @@
 #include <glm/glm.hpp>
 
 #include "render/Vertex.h"
+#include "scene/DustField.h"
 #include "scene/Object.h"
 
 #include <vector>
@@ -46,11 +47,10 @@ class SpaceDust : public Object {
   void select(const SelectionInputs& inputs);
 
   const Camera* cameras[2];
-  // Every grain's start and its drift per second, packed tightly: the
-  // selection reads them all each frame.
-  std::vector<glm::vec3> starts;
-  std::vector<glm::vec3> driftPerSecond;
-  // The kept grains' records, reused from frame to frame.
+  DustField field;
+  // The grains kept for the cameras, and their records; reused from frame
+  // to frame.
+  std::vector<DustField::Grain> seen;
   std::vector<ParticleVertex> selected;
   GLuint selectionBuffer = 0;
   // Seconds of drift; double so a long match keeps whole-frame steps.
