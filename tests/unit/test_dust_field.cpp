@@ -89,7 +89,9 @@ TEST_P(DustFieldSelection, KeepsWhatALookAtEveryGrainKeeps) {
     EXPECT_EQ(kept, expected) << "at " << time << " s";
     EXPECT_GT(expected.size(), 20u) << "at " << time << " s";
   }
-  if (c.throughWalls) EXPECT_GT(keptThroughWalls, 20u);
+  if (c.throughWalls) {
+    EXPECT_GT(keptThroughWalls, 20u);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, DustFieldSelection,
