@@ -359,6 +359,10 @@ void Renderer::resolveView(const DrawContext& context) {
   Shader* post = shaders->use(ProgramId::PostProcessBloom);
   post->setShaderModeSwitch(kSpriteLayer);
   post->bindColorMap(spriteLayerTexture->glName);
+  // Unread in this mode, but a freshly loaded program has it on the same
+  // unit as colorMap, and two kinds of sampler on one unit fail the draw;
+  // any rectangle texture but the one drawn into will do.
+  post->bindColorMapRect(bloomSourceTexture->glName);
   glEnable(GL_BLEND);
   glBlendFunc(GL_ONE, GL_SRC_ALPHA);
   drawScreenQuad(context, post);

@@ -656,7 +656,13 @@ TEST_P(DistantEffect, SpriteLayerDrawsTheFireAsTheViewWould) {
   game->addDeadShip(wreck);
   while (wreck->getAge() < 0.55f) wreck->update(0.1f);
 
+  // Freshly loaded programs ('B') have every sampler on unit 0 until told
+  // otherwise: the layer's pass must not draw with two kinds on one unit.
+  game->getShaderManager()->reloadAll();
+  while (glGetError() != GL_NO_ERROR) {
+  }
   const Picture layered = drawFirstView();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
   renderer->setSpriteLayerEnabled(false);
   const Picture direct = drawFirstView();
   renderer->setSpriteLayerEnabled(true);
