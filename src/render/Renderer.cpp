@@ -135,16 +135,16 @@ void Renderer::createRenderTargets() {
   resolveTexture = new Framebuffer::Texture(GL_TEXTURE_RECTANGLE, kProvisional, kProvisional);
   bloomSourceTexture = new Framebuffer::Texture(GL_TEXTURE_RECTANGLE, kProvisional, kProvisional);
   bloomResultTexture = new Framebuffer::Texture(GL_TEXTURE_2D, kProvisional, kProvisional);
-  // The composite reads only the full-size level, filtered: no mipmaps to
-  // make each frame.
-  glBindTexture(GL_TEXTURE_2D, bloomResultTexture->glName);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glBindTexture(GL_TEXTURE_2D, 0);
   viewTargetFirst = std::make_unique<Framebuffer>(nullptr, nullptr);
   viewTargetSecond = std::make_unique<Framebuffer>(nullptr, nullptr);
   resolveTarget = std::make_unique<Framebuffer>(resolveTexture, nullptr);
   bloomSourceTarget = std::make_unique<Framebuffer>(bloomSourceTexture, nullptr);
   bloomResultTarget = std::make_unique<Framebuffer>(bloomResultTexture, nullptr);
+  // The composite reads only the full-size level, filtered: no mipmaps to
+  // make each frame.
+  glBindTexture(GL_TEXTURE_2D, bloomResultTexture->glName);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glBindTexture(GL_TEXTURE_2D, 0);
   // Read filtered at the view's pixels: twice as many each way.
   spriteLayerTexture = new Framebuffer::Texture(GL_TEXTURE_2D, kProvisional, kProvisional);
   glBindTexture(GL_TEXTURE_2D, spriteLayerTexture->glName);
