@@ -128,8 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 class Switches : public MatchTest {};
 
+// The message is read at the press: during the frames after it a ship may
+// pick up a power-up that lies where the clock-seeded spawn put it, and that
+// message would replace the switch's.
 TEST_F(Switches, HeldKeyTogglesOnceWhateverTheFrames) {
   glfw2::simulateKey(Key::F1, KeyAction::Press);
+  EXPECT_EQ(hud()->getMessage(), "Switched environment mapping off.");
   glfw2::simulateKey(Key::F1, KeyAction::Press);
   for (int frame = 0; frame < 5; ++frame) {
     game()->update(0.05f);
@@ -137,7 +141,6 @@ TEST_F(Switches, HeldKeyTogglesOnceWhateverTheFrames) {
     glfw2::simulateKey(Key::F1, KeyAction::Press);
   }
   EXPECT_FALSE(game()->isEnvironmentMapping());
-  EXPECT_EQ(hud()->getMessage(), "Switched environment mapping off.");
   glfw2::simulateKey(Key::F1, KeyAction::Release);
   EXPECT_FALSE(game()->isEnvironmentMapping());
 }
