@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -47,9 +48,8 @@ bool inView(const glm::mat4& m, const glm::vec3& p) {
   return std::abs(y) <= reach;
 }
 
-// The six half-spaces of what inView keeps, as (normal, offset) with
-// dot(normal, p) + offset >= 0 inside.
-std::array<glm::vec4, 6> sidesOf(const glm::mat4& m) {
+// The sides of what inView keeps.
+DustField::Sides sidesOf(const glm::mat4& m) {
   const glm::vec4 x = glm::row(m, 0);
   const glm::vec4 y = glm::row(m, 1);
   const glm::vec4 w = glm::row(m, 3);
@@ -62,7 +62,7 @@ std::array<glm::vec4, 6> sidesOf(const glm::mat4& m) {
 }
 
 // Whether some point of the box lies inside every side.
-bool boxInside(const std::array<glm::vec4, 6>& sides, const glm::vec3& low, const glm::vec3& high) {
+bool boxInside(const DustField::Sides& sides, const glm::vec3& low, const glm::vec3& high) {
   for (const glm::vec4& side : sides) {
     const glm::vec3 farthest(side.x > 0.0f ? high.x : low.x, side.y > 0.0f ? high.y : low.y,
                              side.z > 0.0f ? high.z : low.z);
@@ -83,9 +83,9 @@ int cellOf(const glm::vec3& position, float halfSize) {
 
 }  // namespace
 
-DustField::DustField(const std::vector<glm::vec3>& starts, const std::vector<glm::vec3>& velocities, float halfSize)
-    : starts(starts), velocities(velocities), halfSize(halfSize) {
-  for (const glm::vec3& velocity : velocities) fastest = std::max(fastest, glm::length(velocity));
+DustField::DustField(std::vector<glm::vec3> starts, std::vector<glm::vec3> velocities, float halfSize)
+    : starts(std::move(starts)), velocities(std::move(velocities)), halfSize(halfSize) {
+  for (const glm::vec3& velocity : this->velocities) fastest = std::max(fastest, glm::length(velocity));
 }
 
 glm::vec3 DustField::positionAt(uint32_t index, float time) const {
@@ -93,10 +93,12 @@ glm::vec3 DustField::positionAt(uint32_t index, float time) const {
 }
 
 void DustField::sortAt(float time) {
+  std::vector<glm::vec3> positions(starts.size());
   std::vector<int> cells(starts.size());
   cellBegins.assign(kCells + 1, 0);
   for (size_t i = 0; i < starts.size(); ++i) {
-    cells[i] = cellOf(positionAt(static_cast<uint32_t>(i), time), halfSize);
+    positions[i] = positionAt(static_cast<uint32_t>(i), time);
+    cells[i] = cellOf(positions[i], halfSize);
     ++cellBegins[cells[i] + 1];
   }
   for (int c = 0; c < kCells; ++c) cellBegins[c + 1] += cellBegins[c];
@@ -106,7 +108,7 @@ void DustField::sortAt(float time) {
   sortedIndices.resize(starts.size());
   for (size_t i = 0; i < starts.size(); ++i) {
     const uint32_t slot = next[cells[i]]++;
-    sortedPositions[slot] = positionAt(static_cast<uint32_t>(i), time);
+    sortedPositions[slot] = positions[i];
     sortedVelocities[slot] = velocities[i];
     sortedIndices[slot] = static_cast<uint32_t>(i);
   }
@@ -116,7 +118,7 @@ void DustField::sortAt(float time) {
 
 // A grain that crossed a wall since the sorting lies past the opposite wall
 // of its cell, so a cell near a wall is also tried shifted across the arena.
-bool DustField::cellReaches(int cell, float widening, const std::array<glm::vec4, 6>& sides) const {
+std::array<bool, 2> DustField::cellReaches(int cell, float widening, const Sides (&views)[2]) const {
   const float cellSize = 2.0f * halfSize / kCellsPerAxis;
   const glm::ivec3 at(cell % kCellsPerAxis, cell / kCellsPerAxis % kCellsPerAxis,
                       cell / (kCellsPerAxis * kCellsPerAxis));
@@ -133,13 +135,15 @@ bool DustField::cellReaches(int cell, float widening, const std::array<glm::vec4
     else if (low[axis] < -halfSize)
       shifts[axis][shiftCounts[axis]++] = 2.0f * halfSize;
   }
+  std::array<bool, 2> reaches{false, false};
   for (int i = 0; i < shiftCounts[0]; ++i)
     for (int j = 0; j < shiftCounts[1]; ++j)
       for (int k = 0; k < shiftCounts[2]; ++k) {
         const glm::vec3 shift(shifts[0][i], shifts[1][j], shifts[2][k]);
-        if (boxInside(sides, low + shift, high + shift)) return true;
+        for (int view = 0; view < 2; ++view)
+          reaches[view] = reaches[view] || boxInside(views[view], low + shift, high + shift);
       }
-  return false;
+  return reaches;
 }
 
 void DustField::select(float time, const glm::mat4 (&viewProjections)[2], std::vector<Grain>& seen) {
@@ -147,10 +151,9 @@ void DustField::select(float time, const glm::mat4 (&viewProjections)[2], std::v
   if (!sorted || std::abs(time - sortedAt) * fastest > kLargestWidening) sortAt(time);
   const float elapsed = time - sortedAt;
   const float widening = std::abs(elapsed) * fastest;
-  const std::array<glm::vec4, 6> sides[] = {sidesOf(viewProjections[0]), sidesOf(viewProjections[1])};
+  const Sides views[] = {sidesOf(viewProjections[0]), sidesOf(viewProjections[1])};
   for (int cell = 0; cell < kCells; ++cell) {
-    const bool first = cellReaches(cell, widening, sides[0]);
-    const bool second = cellReaches(cell, widening, sides[1]);
+    const auto [first, second] = cellReaches(cell, widening, views);
     if (!first && !second) continue;
     for (uint32_t slot = cellBegins[cell]; slot < cellBegins[cell + 1]; ++slot) {
       const glm::vec3 position = wrapped(sortedPositions[slot] + sortedVelocities[slot] * elapsed, halfSize);

@@ -22,7 +22,7 @@ class DustField {
 
   // Grain i starts at starts[i] and moves by velocities[i] each second, in
   // the cube of the given half size around the origin.
-  DustField(const std::vector<glm::vec3>& starts, const std::vector<glm::vec3>& velocities, float halfSize);
+  DustField(std::vector<glm::vec3> starts, std::vector<glm::vec3> velocities, float halfSize);
 
   // Where grain i is after the given seconds of drift.
   glm::vec3 positionAt(uint32_t index, float time) const;
@@ -32,12 +32,16 @@ class DustField {
 
   size_t size() const { return starts.size(); }
 
+  // The six half-spaces of what a view keeps, as (normal, offset) with
+  // dot(normal, p) + offset >= 0 inside.
+  using Sides = std::array<glm::vec4, 6>;
+
  private:
   // Sorts the grains by their cell at the given time.
   void sortAt(float time);
-  // Whether a cell, widened by the drift since the sorting, reaches into the
-  // view bounded by the six sides, directly or through a wall.
-  bool cellReaches(int cell, float widening, const std::array<glm::vec4, 6>& sides) const;
+  // Whether a cell, widened by the drift since the sorting, reaches into
+  // each of the two views, directly or through a wall.
+  std::array<bool, 2> cellReaches(int cell, float widening, const Sides (&views)[2]) const;
 
   std::vector<glm::vec3> starts;
   std::vector<glm::vec3> velocities;

@@ -5,6 +5,8 @@
 #include "scene/Limes.h"
 #include "scene/ParticleBuffers.h"
 
+#include <utility>
+
 namespace {
 
 // Units per second a grain drifts along its record's normal.
@@ -23,7 +25,7 @@ DustField driftingField(const Mesh& mesh) {
     starts.emplace_back(records[i].position);
     velocities.push_back(records[i].normal * kDriftSpeed);
   }
-  return DustField(starts, velocities, Limes::kHalfSize);
+  return DustField(std::move(starts), std::move(velocities), Limes::kHalfSize);
 }
 
 }  // namespace
@@ -69,8 +71,8 @@ SpaceDust::SelectionInputs SpaceDust::currentInputs() const {
   return inputs;
 }
 
-// The buffer gets new storage each time, so
-// that GL need not wait for the frame that still draws the last selection.
+// The buffer gets new storage each time, so that GL need not wait for the
+// frame that still draws the last selection.
 void SpaceDust::select(const SelectionInputs& inputs) {
   field.select(inputs.time, inputs.viewProjections, seen);
   const ParticleVertex* records = mesh->getClientVertices();
