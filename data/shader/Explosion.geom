@@ -54,7 +54,9 @@ const int openingBurst = 8;
 const float fireShare = 0.3;
 const float smokeShare = 1.2;
 const float inheritedVelocity = 0.3;
-const float largestPoint = 64.0;
+// The largest sprite, as a share of the picture's height: 64 pixels of the
+// 600-pixel view, and as much of a smaller or larger picture.
+const float largestShare = 64.0 / 600.0;
 // Outside the clip volume on every axis.
 const vec4 culled = vec4(2.0, 2.0, 2.0, 1.0);
 
@@ -182,7 +184,7 @@ void draw() {
   float size = sizeAt(record.y, clamp(record.x / record.w, 0.0, 1.0), record.z);
   spriteColor = particleColor[0];
   gl_Position = position;
-  gl_PointSize = clamp(size * pixelsPerUnit() / position.w, 1.0, largestPoint);
+  gl_PointSize = clamp(size * pixelsPerUnit() / position.w, 1.0, largestShare * float(framebufferHeight));
   EmitVertex();
   EndPrimitive();
 }

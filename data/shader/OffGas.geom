@@ -50,7 +50,9 @@ const float longestLife = 0.6;
 // end of its life: the flame tapers away from the engine.
 const float nozzleSize = 0.45;
 const float tailShare = 0.3;
-const float largestPoint = 64.0;
+// The largest sprite, as a share of the picture's height: 64 pixels of the
+// 600-pixel view, and as much of a smaller or larger picture.
+const float largestShare = 64.0 / 600.0;
 // The physics moves a ship by at most seven steps of 1/60 s a frame.
 const float longestShipMove = 7.0 / 60.0;
 // Outside the clip volume on every axis.
@@ -158,7 +160,7 @@ void draw() {
   float size = nozzleSize * (0.8 + 0.4 * record.z) * mix(1.0, tailShare, life);
   spriteColor = particleColor[0];
   gl_Position = position;
-  gl_PointSize = clamp(size * pixelsPerUnit() / position.w, 1.0, largestPoint);
+  gl_PointSize = clamp(size * pixelsPerUnit() / position.w, 1.0, largestShare * float(framebufferHeight));
   EmitVertex();
   EndPrimitive();
 }

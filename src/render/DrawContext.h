@@ -15,6 +15,9 @@ struct DrawContext {
   bool unbufferedGeometry = false;
   // Skip objects whose bounds lie outside the view.
   bool frustumCulling = true;
+  // Polygons are drawn as their edges: a screen-filling pass would paint
+  // only the edges of its quad.
+  bool wireFrame = false;
   // The frame's triangle counter, shared by every copy of the context; none
   // counts nothing.
   unsigned* triangleCount = nullptr;

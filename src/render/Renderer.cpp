@@ -37,6 +37,9 @@ constexpr int kFlareScreenPass = 1;
 constexpr int kBloomComposite = 2;
 constexpr int kBloomBrightPass = 3;
 constexpr int kBloomSecondPass = 4;
+constexpr int kSpriteLayer = 5;
+// The sprite layer's size as a share of the view's, each way.
+constexpr int kSpriteLayerDivisor = 2;
 
 // The windowing library's last complaint, said before giving up.
 std::string g_windowError;
@@ -119,7 +122,7 @@ void Renderer::requireCompleteTargets() const {
   const std::pair<const char*, const Framebuffer*> targets[] = {
       {"viewTargetFirst", viewTargetFirst.get()},     {"viewTargetSecond", viewTargetSecond.get()},
       {"resolveTarget", resolveTarget.get()},         {"bloomSourceTarget", bloomSourceTarget.get()},
-      {"bloomResultTarget", bloomResultTarget.get()},
+      {"bloomResultTarget", bloomResultTarget.get()}, {"spriteLayer", spriteLayer.get()},
   };
   for (const auto& [name, target] : targets) {
     const std::string problem = target->incompleteness(name);
@@ -137,6 +140,19 @@ void Renderer::createRenderTargets() {
   resolveTarget = std::make_unique<Framebuffer>(resolveTexture, nullptr);
   bloomSourceTarget = std::make_unique<Framebuffer>(bloomSourceTexture, nullptr);
   bloomResultTarget = std::make_unique<Framebuffer>(bloomResultTexture, nullptr);
+  // The composite reads only the full-size level, filtered: no mipmaps to
+  // make each frame.
+  glBindTexture(GL_TEXTURE_2D, bloomResultTexture->glName);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  // Read filtered at the view's pixels: twice as many each way.
+  spriteLayerTexture = new Framebuffer::Texture(GL_TEXTURE_2D, kProvisional, kProvisional);
+  glBindTexture(GL_TEXTURE_2D, spriteLayerTexture->glName);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  spriteLayer = std::make_unique<Framebuffer>(spriteLayerTexture, nullptr);
 }
 
 void Renderer::initScene() {
@@ -157,6 +173,7 @@ void Renderer::resize(int newWidth, int newHeight) {
   viewTargetFirst->resize(viewWidth, viewHeight);
   viewTargetSecond->resize(viewWidth, viewHeight);
   resolveTarget->resize(viewWidth, viewHeight);
+  spriteLayer->resize(std::max(viewWidth / kSpriteLayerDivisor, 1), std::max(viewHeight / kSpriteLayerDivisor, 1));
   const int bloomWidth = std::max(static_cast<int>(static_cast<float>(half) * bloomScale), 1);
   const int bloomHeight = std::max(static_cast<int>(static_cast<float>(height) * bloomScale), 1);
   bloomSourceTarget->resize(bloomWidth, bloomHeight);
@@ -212,6 +229,10 @@ void Renderer::postProcess(const DrawContext& context, Object* arenaGrid) {
     const ProfiledPhase phase(view, "bloom");
     applyBloom(context, arenaGrid);
   } else if (visible) {
+    const ProfiledPhase phase(view, "flareScreenPass");
+    applyFlareScreenPass(context);
+  } else if (spriteLayerDrawn) {
+    // No dazzle: the flare pass only copies the view with its layer.
     const ProfiledPhase phase(view, "flareScreenPass");
     applyFlareScreenPass(context);
   }
@@ -272,8 +293,7 @@ void Renderer::drawScreenQuad(const DrawContext& context, Shader* program) {
 }
 
 void Renderer::applyBloom(const DrawContext& context, Object* arenaGrid) {
-  Framebuffer* view = getViewTarget(currentCamera->isFirstView());
-  view->blitTo(*resolveTarget);
+  resolveView(context);
   resolveTarget->blitTo(*bloomSourceTarget);
   bloomSourceTarget->bind(currentCamera, nullptr);
   DrawContext gridContext = context;
@@ -292,13 +312,63 @@ void Renderer::applyBloom(const DrawContext& context, Object* arenaGrid) {
   drawScreenQuad(context, bloom);
 
   bloom->bindColorMap(bloomResultTexture->glName);
-  glGenerateMipmap(GL_TEXTURE_2D);
   finishView(context, kBloomComposite);
 }
 
 void Renderer::applyFlareScreenPass(const DrawContext& context) {
-  getViewTarget(currentCamera->isFirstView())->blitTo(*resolveTarget);
+  resolveView(context);
   finishView(context, kFlareScreenPass);
+}
+
+// The view's depth reaches the layer through resolveTarget: a multisampled
+// picture can only be copied at its own size.
+void Renderer::beginSpriteLayer() {
+  const ProfiledPhase phase(viewPhase(currentCamera->isFirstView()), "spriteLayer");
+  const Framebuffer* view = getViewTarget(currentCamera->isFirstView());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, view->getName());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveTarget->getName());
+  glBlitFramebuffer(0, 0, view->getWidth(), view->getHeight(), 0, 0, resolveTarget->getWidth(),
+                    resolveTarget->getHeight(), GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveTarget->getName());
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, spriteLayer->getName());
+  glBlitFramebuffer(0, 0, resolveTarget->getWidth(), resolveTarget->getHeight(), 0, 0, spriteLayer->getWidth(),
+                    spriteLayer->getHeight(), GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  spriteLayer->bind(currentCamera, nullptr);
+  // Colour black, alpha the share of the view still showing through.
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void Renderer::endSpriteLayer() {
+  getViewTarget(currentCamera->isFirstView())->bind(currentCamera, nullptr);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  spriteLayerDrawn = true;
+}
+
+// The layer holds the sprites' colour, already weighted, and the share of
+// the view left showing: view * share + colour is what blending each sprite
+// into the view in turn would have made.
+void Renderer::resolveView(const DrawContext& context) {
+  getViewTarget(currentCamera->isFirstView())->blitTo(*resolveTarget);
+  if (!spriteLayerDrawn) return;
+  spriteLayerDrawn = false;
+  const ProfiledPhase phase(viewPhase(currentCamera->isFirstView()), "spriteLayer");
+  resolveTarget->bind(nullptr, nullptr);
+  Shader* post = shaders->use(ProgramId::PostProcessBloom);
+  post->setShaderModeSwitch(kSpriteLayer);
+  post->bindColorMap(spriteLayerTexture->glName);
+  // Unread in this mode, but a freshly loaded program has it on the same
+  // unit as colorMap, and two kinds of sampler on one unit fail the draw;
+  // any rectangle texture but the one drawn into will do.
+  post->bindColorMapRect(bloomSourceTexture->glName);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_SRC_ALPHA);
+  drawScreenQuad(context, post);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
 }
 
 void Renderer::finishView(const DrawContext& context, int mode) {
@@ -306,9 +376,7 @@ void Renderer::finishView(const DrawContext& context, int mode) {
   Shader* bloom = shaders->use(ProgramId::PostProcessBloom);
   // Drawn as wire frame, the quad would paint only its edges into the
   // window: then it goes over the view's own target, which present copies.
-  GLint polygonModes[2] = {GL_FILL, GL_FILL};
-  glGetIntegerv(GL_POLYGON_MODE, polygonModes);
-  const bool intoWindow = polygonModes[0] == GL_FILL;
+  const bool intoWindow = !context.wireFrame;
   if (intoWindow) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(windowLeftOf(firstView), 0, width / 2, height);

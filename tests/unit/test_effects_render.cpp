@@ -622,6 +622,60 @@ INSTANTIATE_TEST_SUITE_P(Bloom, DistantEffect, testing::Bool(), [](const testing
   return std::string(info.param ? "BloomOn" : "BloomOff");
 });
 
+// Brightness differences between two pictures of one size.
+struct PictureDifference {
+  double mean = 0.0;
+  int over40 = 0;
+};
+
+PictureDifference differenceOf(const Picture& a, const Picture& b) {
+  PictureDifference difference;
+  for (int y = 0; y < a.height; ++y)
+    for (int x = 0; x < a.width; ++x) {
+      const int d = std::abs(a.brightness(x, y) - b.brightness(x, y));
+      difference.mean += d;
+      difference.over40 += d > 40;
+    }
+  difference.mean /= static_cast<double>(a.width) * a.height;
+  return difference;
+}
+
+// A wreck's fire 25 units ahead of player 1, player 2's ship in front of
+// it, drawn through the half-size sprite layer and straight into the view:
+// the same picture but for the softer edges of the sprites, with the ship
+// hiding the fire behind it in both, whether the bloom or the flare pass
+// finishes the view.
+TEST_P(DistantEffect, SpriteLayerDrawsTheFireAsTheViewWould) {
+  Game* game = Game::instance();
+  Renderer* renderer = game->getRenderer();
+  Ship* ship = game->getShip2();
+  ship->setModelMatrix(facing(ahead(25.0f), {1, 0, 0}));
+  auto* wreck = new DeadShip(ship, game->getShaderManager());
+  ship->setModelMatrix(facing(ahead(12.0f), {1, 0, 0}));
+  const Picture before = drawFirstView();
+  game->addDeadShip(wreck);
+  while (wreck->getAge() < 0.55f) wreck->update(0.1f);
+
+  // Freshly loaded programs ('B') have every sampler on unit 0 until told
+  // otherwise: the layer's pass must not draw with two kinds on one unit.
+  game->getShaderManager()->reloadAll();
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  const Picture layered = drawFirstView();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  renderer->setSpriteLayerEnabled(false);
+  const Picture direct = drawFirstView();
+  renderer->setSpriteLayerEnabled(true);
+  const PictureDifference fire = differenceOf(before, direct);
+  const PictureDifference layer = differenceOf(direct, layered);
+  EXPECT_GT(fire.over40, 5000) << "the fire fills much of the view";
+  EXPECT_LT(layer.mean, 1.0);
+  EXPECT_LT(layer.over40, 1000);
+
+  while (wreck->isAlive()) wreck->update(0.1f);
+  game->update(0.0f);
+}
+
 // ---------------------------------------------------------------------------
 // Lens flare and bloom
 
