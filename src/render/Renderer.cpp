@@ -60,6 +60,18 @@ void rememberWindowError(int, const char* description) { g_windowError = descrip
   std::exit(1);
 }
 
+// A 2D target texture read with linear filtering from its one level,
+// clamped to its edges if asked.
+void filterLinearly(const Framebuffer::Texture& texture, bool clampToEdges) {
+  glBindTexture(GL_TEXTURE_2D, texture.glName);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  if (clampToEdges) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 }  // namespace
 
 Renderer::Renderer(ShaderManager* shaders) : shaders(shaders) {}
@@ -142,16 +154,10 @@ void Renderer::createRenderTargets() {
   bloomResultTarget = std::make_unique<Framebuffer>(bloomResultTexture, nullptr);
   // The composite reads only the full-size level, filtered: no mipmaps to
   // make each frame.
-  glBindTexture(GL_TEXTURE_2D, bloomResultTexture->glName);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  filterLinearly(*bloomResultTexture, false);
   // Read filtered at the view's pixels: twice as many each way.
   spriteLayerTexture = new Framebuffer::Texture(GL_TEXTURE_2D, kProvisional, kProvisional);
-  glBindTexture(GL_TEXTURE_2D, spriteLayerTexture->glName);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glBindTexture(GL_TEXTURE_2D, 0);
+  filterLinearly(*spriteLayerTexture, true);
   spriteLayer = std::make_unique<Framebuffer>(spriteLayerTexture, nullptr);
 }
 
@@ -324,15 +330,8 @@ void Renderer::applyFlareScreenPass(const DrawContext& context) {
 // picture can only be copied at its own size.
 void Renderer::beginSpriteLayer() {
   const ProfiledPhase phase(viewPhase(currentCamera->isFirstView()), "spriteLayer");
-  const Framebuffer* view = getViewTarget(currentCamera->isFirstView());
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, view->getName());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveTarget->getName());
-  glBlitFramebuffer(0, 0, view->getWidth(), view->getHeight(), 0, 0, resolveTarget->getWidth(),
-                    resolveTarget->getHeight(), GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, resolveTarget->getName());
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, spriteLayer->getName());
-  glBlitFramebuffer(0, 0, resolveTarget->getWidth(), resolveTarget->getHeight(), 0, 0, spriteLayer->getWidth(),
-                    spriteLayer->getHeight(), GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  getViewTarget(currentCamera->isFirstView())->blitTo(*resolveTarget, GL_DEPTH_BUFFER_BIT);
+  resolveTarget->blitTo(*spriteLayer, GL_DEPTH_BUFFER_BIT);
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   spriteLayer->bind(currentCamera, nullptr);
   // Colour black, alpha the share of the view still showing through.
@@ -349,9 +348,11 @@ void Renderer::endSpriteLayer() {
 
 // The layer holds the sprites' colour, already weighted, and the share of
 // the view left showing: view * share + colour is what blending each sprite
-// into the view in turn would have made.
+// into the view in turn would have made. Where the view drew a layer, its
+// depth is already in resolveTarget (nothing since has written depth).
 void Renderer::resolveView(const DrawContext& context) {
-  getViewTarget(currentCamera->isFirstView())->blitTo(*resolveTarget);
+  getViewTarget(currentCamera->isFirstView())
+      ->blitTo(*resolveTarget, spriteLayerDrawn ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   if (!spriteLayerDrawn) return;
   spriteLayerDrawn = false;
   const ProfiledPhase phase(viewPhase(currentCamera->isFirstView()), "spriteLayer");
