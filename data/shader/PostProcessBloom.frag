@@ -4,7 +4,6 @@
 // Mode 4: the mode-3 result blurred vertically.
 // Mode 2: the full view with the blurred glow added, then dazzled as in
 // mode 1, so that one pass finishes the view.
-// Mode 5: the sprite layer as it is, to be blended over the view.
 // Mode 1: the full view dazzled by the flare's intensity ("time"): a warm
 // veil over everything and bright parts that flare up; none at 0.
 // Every rectangle texture read has the size of the picture being written
@@ -48,7 +47,7 @@ vec3 dazzle(vec3 view, float intensity) {
 // Gaussian-weighted sum along one axis (modes 3 and 4, mode 3 of the bright
 // parts only); the plain texel at the fragment in the other modes.
 vec3 readView() {
-  int radius = shaderModeSwitch == 3 || shaderModeSwitch == 4 ? blurRadius : 0;
+  int radius = shaderModeSwitch >= 3 ? blurRadius : 0;
   ivec2 axis = shaderModeSwitch == 4 ? ivec2(0, 1) : ivec2(1, 0);
   ivec2 pixel = ivec2(texCoord * vec2(textureSize(colorMapRect)));
   vec3 sum = vec3(0.0);
@@ -68,5 +67,5 @@ void main() {
     color = min(color + bloomStrength * textureLod(colorMap, texCoord, 0.0).rgb, vec3(1.0));
   }
   if (shaderModeSwitch <= 2 && time > 0.0) color = dazzle(color, min(time, 1.0));
-  vFragColor = shaderModeSwitch == 5 ? textureLod(colorMap, texCoord, 0.0) : vec4(color, 1.0);
+  vFragColor = vec4(color, 1.0);
 }

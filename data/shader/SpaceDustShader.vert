@@ -1,19 +1,30 @@
 #version 330 core
 
-// Draws the dust grains near the camera as small soft points, brightest close
-// by and fading out with depth; every other grain is moved outside the clip
-// volume, so that it is dropped before rasterisation and costs no fragments.
-// The records come drifted and already narrowed to the grains either view
-// may show.
+// Mode 2 drifts every dust record one step and writes it back whole. Mode 1
+// draws the grains near the camera as small soft points, brightest close by
+// and fading out with depth; every other grain is moved outside the clip
+// volume, so that it is dropped before rasterisation and costs no
+// fragments.
 
-in vec3 vertexPosition;
+in vec4 vertexTexCoords;
 in vec4 vertexColor;
+in vec3 vertexNormal;
+in vec3 vertexPosition;
 
 uniform mat4 modelViewProjectionMatrix;
+uniform int shaderModeSwitch;
+uniform float time;
 uniform int framebufferHeight;
 
+out vec4 transformFeedbackTextcoord;
+out vec4 transformFeedbackColor;
+out vec3 transformFeedbackNormal;
+out vec4 transformFeedbackPosition;
 out vec4 dustColor;
 
+// Units per second along the record's normal.
+const float driftSpeed = 0.3;
+const float arenaHalfSize = 100.0;
 // World size of a grain.
 const float grainSize = 0.15;
 // View depths: grains fade in from nearFadeStart to nearFadeEnd, keep full
@@ -29,6 +40,17 @@ const float largestPoint = 8.0;
 // Outside the clip volume on every axis.
 const vec4 culled = vec4(2.0, 2.0, 2.0, 1.0);
 
+// One step of time seconds along the drift; what leaves the arena comes in
+// again through the opposite wall.
+void simulate() {
+  vec3 moved = vertexPosition + vertexNormal * (driftSpeed * time);
+  transformFeedbackTextcoord = vertexTexCoords;
+  transformFeedbackColor = vertexColor;
+  transformFeedbackNormal = vertexNormal;
+  transformFeedbackPosition = vec4(mod(moved + arenaHalfSize, 2.0 * arenaHalfSize) - arenaHalfSize, 1.0);
+  gl_Position = culled;
+}
+
 // Strength by view depth: none at the lens, full nearby, none far away.
 float fadeAt(float depth) {
   return smoothstep(nearFadeStart, nearFadeEnd, depth) * (1.0 - smoothstep(fadeStart, fadeEnd, depth));
@@ -42,18 +64,29 @@ float pixelsPerUnit() {
   return length(vec3(m[0][1], m[1][1], m[2][1])) * 0.5 * float(framebufferHeight);
 }
 
-void main() {
-  vec4 position = modelViewProjectionMatrix * vec4(vertexPosition, 1.0);
-  float fade = fadeAt(position.w);
-  if (fade <= 0.0) {
+// Most grains lie beyond the fade or behind the camera: their depth alone
+// (the matrix's w row) settles that before the rest of the transform.
+void drawGrain() {
+  mat4 m = modelViewProjectionMatrix;
+  vec4 point = vec4(vertexPosition, 1.0);
+  float depth = dot(vec4(m[0][3], m[1][3], m[2][3], m[3][3]), point);
+  if (depth <= nearFadeStart || depth >= fadeEnd) {
     gl_Position = culled;
     gl_PointSize = 1.0;
     dustColor = vec4(0.0);
     return;
   }
-  float pixels = grainSize * pixelsPerUnit() / position.w;
+  float pixels = grainSize * pixelsPerUnit() / depth;
   float coverage = min(pixels / smallestPoint, 1.0);
-  gl_Position = position;
+  gl_Position = m * point;
   gl_PointSize = clamp(pixels, smallestPoint, largestPoint);
-  dustColor = vec4(vertexColor.rgb, vertexColor.a * fade * coverage * coverage);
+  dustColor = vec4(vertexColor.rgb, vertexColor.a * fadeAt(depth) * coverage * coverage);
+}
+
+void main() {
+  if (shaderModeSwitch == 2) {
+    simulate();
+  } else {
+    drawGrain();
+  }
 }

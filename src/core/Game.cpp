@@ -91,7 +91,7 @@ void Game::init() {
   m_objects.insert(m_skybox);
   m_limes = new Limes();
   m_objects.insert(m_limes);
-  m_spaceDust = new SpaceDust(m_camera1, m_camera2);
+  m_spaceDust = new SpaceDust(m_shaderManager);
   m_objects.insert(m_spaceDust);
 
   m_sun = new Object(MeshId::Sun);
@@ -234,22 +234,16 @@ void Game::drawScene(Camera* camera) {
   m_renderer->drawObject(m_spaceDust, context);
   dust.end();
 
-  // Near a wreck its fire fills the view many times over: then the fire and
-  // the jets go into the renderer's smaller sprite layer.
-  const bool layered = m_renderer->isSpriteLayerEnabled() && m_transparency && !m_wireFrame && wreckNear(eye);
-  if (layered) m_renderer->beginSpriteLayer();
-  const int spriteWidth = layered ? m_renderer->getSpriteLayerWidth() : viewWidth;
-  const int spriteHeight = layered ? m_renderer->getSpriteLayerHeight() : viewHeight;
   ProfiledPhase wrecks(view, "wrecks");
   context.program = m_shaderManager->use(ProgramId::Explosion);
-  context.program->setFramebufferSize(spriteWidth, spriteHeight);
+  context.program->setFramebufferSize(viewWidth, viewHeight);
   context.program->setCameraPosition(eye);
   for (DeadShip* wreck : m_deadShips) m_renderer->drawObject(wreck, context);
   wrecks.end();
 
   ProfiledPhase jets(view, "jets");
   context.program = m_shaderManager->use(ProgramId::OffGas);
-  context.program->setFramebufferSize(spriteWidth, spriteHeight);
+  context.program->setFramebufferSize(viewWidth, viewHeight);
   context.program->setCameraPosition(eye);
   if (m_particleJetStreams) {
     // Each view draws the other ship's jets before its own ship's.
@@ -261,24 +255,12 @@ void Game::drawScene(Camera* camera) {
   }
   for (OffGasBeam* beam : m_rocketBeams) m_renderer->drawObject(beam, context);
   jets.end();
-  if (layered) m_renderer->endSpriteLayer();
 
   if (m_transparency) {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
   }
   m_renderer->postProcess(context, m_limes);
-}
-
-// Whether a wreck's fire may be close enough to fill much of a view: its
-// particles drift with the ship's last flight and spread some 30 units.
-bool Game::wreckNear(const glm::vec3& eye) const {
-  constexpr float kNear = 60.0f;
-  for (const DeadShip* wreck : m_deadShips) {
-    const glm::vec3 centre = wreck->getExplosionPosition() + wreck->getFlightVector() * (0.3f * wreck->getAge());
-    if (glm::distance(centre, eye) < kNear) return true;
-  }
-  return false;
 }
 
 // The sky lies behind everything (its depth at the far plane), so it is drawn

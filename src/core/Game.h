@@ -57,8 +57,6 @@ class Game {
   void update(float dt, const FrameCommands& commands = FrameCommands{});
   // One camera's pass over the scene.
   void drawScene(Camera* camera);
-  // Whether a wreck's fire may fill much of a view from this eye.
-  bool wreckNear(const glm::vec3& eye) const;
   void drawSky(Camera* camera, DrawContext& context);
   // The window's new size in pixels, for the renderer's targets, the two
   // views and the Hud.

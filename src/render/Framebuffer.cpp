@@ -127,10 +127,10 @@ void Framebuffer::bindForReading() { glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo)
 
 // Leaves this bound for reading and the destination for drawing. A shared
 // depth attachment is not copied onto itself.
-void Framebuffer::blitTo(Framebuffer& destination, GLbitfield buffers) {
+void Framebuffer::blitTo(Framebuffer& destination) {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, destination.fbo);
-  const GLbitfield mask = depth == destination.depth ? buffers & ~GL_DEPTH_BUFFER_BIT : buffers;
+  const GLbitfield mask = depth == destination.depth ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
   glBlitFramebuffer(0, 0, width, height, 0, 0, destination.width, destination.height, mask, GL_NEAREST);
 }
 

@@ -62,9 +62,9 @@ class Framebuffer {
   // the program the size when given.
   void bind(Camera* camera, Shader* program);
   void bindForReading();
-  // Copies the image into the destination, scaling with nearest filtering:
-  // the buffers asked for, but never a depth attachment both share.
-  void blitTo(Framebuffer& destination, GLbitfield buffers = GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Copies the image into the destination, scaling with nearest filtering;
+  // depth too unless both share their depth attachment.
+  void blitTo(Framebuffer& destination);
   void resize(int width, int height);
 
   // The samples multisampled storage asks for: the wanted count, limited

@@ -37,9 +37,6 @@ constexpr int kFlareScreenPass = 1;
 constexpr int kBloomComposite = 2;
 constexpr int kBloomBrightPass = 3;
 constexpr int kBloomSecondPass = 4;
-constexpr int kSpriteLayer = 5;
-// The sprite layer's size as a share of the view's, each way.
-constexpr int kSpriteLayerDivisor = 2;
 
 // The windowing library's last complaint, said before giving up.
 std::string g_windowError;
@@ -58,18 +55,6 @@ void rememberWindowError(int, const char* description) { g_windowError = descrip
   std::cerr << "Could not create window" << std::endl;
   glfwTerminate();
   std::exit(1);
-}
-
-// A 2D target texture read with linear filtering from its one level,
-// clamped to its edges if asked.
-void filterLinearly(const Framebuffer::Texture& texture, bool clampToEdges) {
-  glBindTexture(GL_TEXTURE_2D, texture.glName);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  if (clampToEdges) {
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  }
-  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace
@@ -134,7 +119,7 @@ void Renderer::requireCompleteTargets() const {
   const std::pair<const char*, const Framebuffer*> targets[] = {
       {"viewTargetFirst", viewTargetFirst.get()},     {"viewTargetSecond", viewTargetSecond.get()},
       {"resolveTarget", resolveTarget.get()},         {"bloomSourceTarget", bloomSourceTarget.get()},
-      {"bloomResultTarget", bloomResultTarget.get()}, {"spriteLayer", spriteLayer.get()},
+      {"bloomResultTarget", bloomResultTarget.get()},
   };
   for (const auto& [name, target] : targets) {
     const std::string problem = target->incompleteness(name);
@@ -154,11 +139,9 @@ void Renderer::createRenderTargets() {
   bloomResultTarget = std::make_unique<Framebuffer>(bloomResultTexture, nullptr);
   // The composite reads only the full-size level, filtered: no mipmaps to
   // make each frame.
-  filterLinearly(*bloomResultTexture, false);
-  // Read filtered at the view's pixels: twice as many each way.
-  spriteLayerTexture = new Framebuffer::Texture(GL_TEXTURE_2D, kProvisional, kProvisional);
-  filterLinearly(*spriteLayerTexture, true);
-  spriteLayer = std::make_unique<Framebuffer>(spriteLayerTexture, nullptr);
+  glBindTexture(GL_TEXTURE_2D, bloomResultTexture->glName);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void Renderer::initScene() {
@@ -179,7 +162,6 @@ void Renderer::resize(int newWidth, int newHeight) {
   viewTargetFirst->resize(viewWidth, viewHeight);
   viewTargetSecond->resize(viewWidth, viewHeight);
   resolveTarget->resize(viewWidth, viewHeight);
-  spriteLayer->resize(std::max(viewWidth / kSpriteLayerDivisor, 1), std::max(viewHeight / kSpriteLayerDivisor, 1));
   const int bloomWidth = std::max(static_cast<int>(static_cast<float>(half) * bloomScale), 1);
   const int bloomHeight = std::max(static_cast<int>(static_cast<float>(height) * bloomScale), 1);
   bloomSourceTarget->resize(bloomWidth, bloomHeight);
@@ -235,10 +217,6 @@ void Renderer::postProcess(const DrawContext& context, Object* arenaGrid) {
     const ProfiledPhase phase(view, "bloom");
     applyBloom(context, arenaGrid);
   } else if (visible) {
-    const ProfiledPhase phase(view, "flareScreenPass");
-    applyFlareScreenPass(context);
-  } else if (spriteLayerDrawn) {
-    // No dazzle: the flare pass only copies the view with its layer.
     const ProfiledPhase phase(view, "flareScreenPass");
     applyFlareScreenPass(context);
   }
@@ -299,7 +277,7 @@ void Renderer::drawScreenQuad(const DrawContext& context, Shader* program) {
 }
 
 void Renderer::applyBloom(const DrawContext& context, Object* arenaGrid) {
-  resolveView(context);
+  resolveView();
   resolveTarget->blitTo(*bloomSourceTarget);
   bloomSourceTarget->bind(currentCamera, nullptr);
   DrawContext gridContext = context;
@@ -322,55 +300,11 @@ void Renderer::applyBloom(const DrawContext& context, Object* arenaGrid) {
 }
 
 void Renderer::applyFlareScreenPass(const DrawContext& context) {
-  resolveView(context);
+  resolveView();
   finishView(context, kFlareScreenPass);
 }
 
-// The view's depth reaches the layer through resolveTarget: a multisampled
-// picture can only be copied at its own size.
-void Renderer::beginSpriteLayer() {
-  const ProfiledPhase phase(viewPhase(currentCamera->isFirstView()), "spriteLayer");
-  getViewTarget(currentCamera->isFirstView())->blitTo(*resolveTarget, GL_DEPTH_BUFFER_BIT);
-  resolveTarget->blitTo(*spriteLayer, GL_DEPTH_BUFFER_BIT);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  spriteLayer->bind(currentCamera, nullptr);
-  // Colour black, alpha the share of the view still showing through.
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-void Renderer::endSpriteLayer() {
-  getViewTarget(currentCamera->isFirstView())->bind(currentCamera, nullptr);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  spriteLayerDrawn = true;
-}
-
-// The layer holds the sprites' colour, already weighted, and the share of
-// the view left showing: view * share + colour is what blending each sprite
-// into the view in turn would have made. Where the view drew a layer, its
-// depth is already in resolveTarget (nothing since has written depth).
-void Renderer::resolveView(const DrawContext& context) {
-  getViewTarget(currentCamera->isFirstView())
-      ->blitTo(*resolveTarget, spriteLayerDrawn ? GL_COLOR_BUFFER_BIT : GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (!spriteLayerDrawn) return;
-  spriteLayerDrawn = false;
-  const ProfiledPhase phase(viewPhase(currentCamera->isFirstView()), "spriteLayer");
-  resolveTarget->bind(nullptr, nullptr);
-  Shader* post = shaders->use(ProgramId::PostProcessBloom);
-  post->setShaderModeSwitch(kSpriteLayer);
-  post->bindColorMap(spriteLayerTexture->glName);
-  // Unread in this mode, but a freshly loaded program has it on the same
-  // unit as colorMap, and two kinds of sampler on one unit fail the draw;
-  // any rectangle texture but the one drawn into will do.
-  post->bindColorMapRect(bloomSourceTexture->glName);
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_SRC_ALPHA);
-  drawScreenQuad(context, post);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glDisable(GL_BLEND);
-  glEnable(GL_DEPTH_TEST);
-}
+void Renderer::resolveView() { getViewTarget(currentCamera->isFirstView())->blitTo(*resolveTarget); }
 
 void Renderer::finishView(const DrawContext& context, int mode) {
   const bool firstView = currentCamera->isFirstView();
@@ -379,6 +313,10 @@ void Renderer::finishView(const DrawContext& context, int mode) {
   // window: then it goes over the view's own target, which present copies.
   const bool intoWindow = !context.wireFrame;
   if (intoWindow) {
+    // The camera keeps its view's size, not the last bloom target's: the
+    // next frame's frustum is built from it.
+    const Framebuffer* view = getViewTarget(firstView);
+    currentCamera->setViewport(0.0f, 0.0f, static_cast<float>(view->getWidth()), static_cast<float>(view->getHeight()));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(windowLeftOf(firstView), 0, width / 2, height);
   } else {

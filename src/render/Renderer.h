@@ -51,19 +51,6 @@ class Renderer {
   void applyBloom(const DrawContext& context, Object* arenaGrid);
   // The flare's dazzle alone, when the bloom is switched off.
   void applyFlareScreenPass(const DrawContext& context);
-  // The sprite layer: a single-sampled picture of half the view's size (a
-  // quarter of its pixels, a sixteenth of its samples) with the view's
-  // depth. Sprites drawn between begin and end go into it, blended as into
-  // the view; resolving the view lays it over the view's picture as if they
-  // had been drawn there, on top of all else.
-  void beginSpriteLayer();
-  void endSpriteLayer();
-  // Whether a caller may use the sprite layer; off, sprites go straight
-  // into the view.
-  void setSpriteLayerEnabled(bool enabled) { spriteLayerEnabled = enabled; }
-  bool isSpriteLayerEnabled() const { return spriteLayerEnabled; }
-  int getSpriteLayerWidth() const { return spriteLayer->getWidth(); }
-  int getSpriteLayerHeight() const { return spriteLayer->getHeight(); }
   // Copies into its half of the window each view whose last pass did not
   // already draw it there.
   void present();
@@ -99,9 +86,8 @@ class Renderer {
   // program in the given mode straight into its half of the window: the
   // last full-view pass of the view, with no multisampled copy to resolve.
   void finishView(const DrawContext& context, int mode);
-  // Copies the current view into resolveTarget, single-sampled, and lays
-  // the sprite layer over it if the view drew one.
-  void resolveView(const DrawContext& context);
+  // Copies the current view into resolveTarget, single-sampled.
+  void resolveView();
   // Left edge of a view's half of the window.
   int windowLeftOf(bool firstView) const;
 
@@ -113,25 +99,19 @@ class Renderer {
   std::unique_ptr<Framebuffer> resolveTarget;
   std::unique_ptr<Framebuffer> bloomSourceTarget;
   std::unique_ptr<Framebuffer> bloomResultTarget;
-  std::unique_ptr<Framebuffer> spriteLayer;
   // Colour attachments of the targets above, which own them.
   Framebuffer::Texture* bloomSourceTexture = nullptr;
   Framebuffer::Texture* bloomResultTexture = nullptr;
   Framebuffer::Texture* resolveTexture = nullptr;
-  Framebuffer::Texture* spriteLayerTexture = nullptr;
   int width = 0;
   int height = 0;
   int viewSamples = 1;
   std::unique_ptr<LensFlare> lensFlare;
   float flareIntensity = 0.0f;
   float lightVisibility = 0.0f;
-  // Whether the current view drew sprites into the layer, still to be laid
-  // over it.
-  bool spriteLayerDrawn = false;
   // Whether each view's last pass drew it into the window this frame.
   bool viewInWindow[2] = {false, false};
   bool bloomEnabled = true;
-  bool spriteLayerEnabled = true;
   bool lensFlaresEnabled = true;
   bool frustumCullingEnabled = true;
   bool vsyncEnabled = false;

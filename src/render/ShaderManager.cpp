@@ -25,7 +25,7 @@ constexpr std::array<ProgramEntry, 10> kPrograms{{
     {"SkyboxShader", attribute::Position, uniform::ModelViewProjection | uniform::CubeMap, 0},
     {"texturedShader", attribute::All, kLitMatrices | uniform::Lights | uniform::ColorMaps, 0},
     {"envMapTexturedShader", attribute::All, kLitMatrices | uniform::Lights | uniform::ColorMaps | uniform::CubeMap, 0},
-    {"SpaceDustShader", attribute::Position | attribute::Color, kParticleUniforms, 0},
+    {"SpaceDustShader", attribute::All, kParticleUniforms, shaderOption::TransformFeedback},
     {"LensFlareShader", 0, uniform::ModelViewProjection | uniform::ColorMaps, shaderOption::Flare},
     {"pixelQueryShader", attribute::Position, uniform::ModelViewProjection, 0},
     {"PostProcessBloom", attribute::All,

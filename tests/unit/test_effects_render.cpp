@@ -1,4 +1,5 @@
 #include "core/Game.h"
+#include "input/Glfw2.h"
 #include "geometry/Mesh.h"
 #include "physics/DeadShip.h"
 #include "physics/Projectile.h"
@@ -14,9 +15,11 @@
 #include "scene/SpaceDust.h"
 #include "support/MatchTest.h"
 #include "support/NamedCase.h"
+#include "support/TemporaryDataTree.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <GL/glew.h>
+#include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
@@ -24,6 +27,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -148,15 +153,20 @@ class EffectBlending {
   }
 };
 
-// Draws a particle effect with its program as a view of the given size does.
-void drawEffect(Object* effect, ProgramId programId, const glm::mat4& viewProjection, int width, int height) {
+// Draws a particle effect with a program as a view of the given size does.
+void drawEffect(Object* effect, Shader* program, const glm::mat4& viewProjection, int width, int height) {
   DrawContext context;
-  context.program = Game::instance()->getShaderManager()->use(programId);
+  context.program = program;
+  program->use();
   context.viewProjection = viewProjection;
   context.program->setFramebufferSize(width, height);
   const EffectBlending blending;
   effect->activate(context);
   effect->draw(context);
+}
+
+void drawEffect(Object* effect, ProgramId programId, const glm::mat4& viewProjection, int width, int height) {
+  drawEffect(effect, Game::instance()->getShaderManager()->get(programId), viewProjection, width, height);
 }
 
 // How many primitives a draw lets through clipping to the rasteriser.
@@ -188,35 +198,16 @@ size_t grainsInView(const std::vector<ParticleVertex>& grains, const glm::mat4& 
   return count;
 }
 
-// The grains the dust keeps for the cameras as they stand.
-std::vector<ParticleVertex> selectedGrains(SpaceDust* dust) {
-  std::vector<ParticleVertex> grains(dust->selectForCameras());
-  glBindBuffer(GL_ARRAY_BUFFER, dust->getSelectionBuffer());
+// Every grain of the field where the steps so far have taken it, read back
+// from the buffer the dust draws from (the game itself never reads it).
+std::vector<ParticleVertex> currentField(const SpaceDust* dust) {
+  const Mesh* mesh = dust->getMesh();
+  std::vector<ParticleVertex> grains(static_cast<size_t>(mesh->getPrimitiveCount()));
+  glBindBuffer(GL_ARRAY_BUFFER, dust->getBuffers().getReadBuffer());
   glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(grains.size() * sizeof(ParticleVertex)),
                      grains.data());
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   return grains;
-}
-
-// Every grain of the field where its drift has taken it, worked out here
-// from the start records: along its normal at 0.3 units a second, through
-// a wall of the 200-unit arena and in again opposite.
-std::vector<ParticleVertex> driftedField(const SpaceDust* dust) {
-  const Mesh* mesh = dust->getMesh();
-  const ParticleVertex* start = mesh->getClientVertices();
-  std::vector<ParticleVertex> grains(start, start + mesh->getVertexBytes() / sizeof(ParticleVertex));
-  for (ParticleVertex& grain : grains) {
-    for (int axis = 0; axis < 3; ++axis) {
-      const float moved = grain.position[axis] + grain.normal[axis] * 0.3f * dust->getDriftTime() + 100.0f;
-      grain.position[axis] = moved - 200.0f * std::floor(moved / 200.0f) - 100.0f;
-    }
-  }
-  return grains;
-}
-
-// A grain's identity: its random texture coordinates and colour.
-bool sameGrain(const ParticleVertex& a, const ParticleVertex& b) {
-  return a.texCoord == b.texCoord && a.color == b.color && a.normal == b.normal;
 }
 
 class DustDrawing : public MatchTest {};
@@ -235,7 +226,7 @@ TEST_F(DustDrawing, OnlyGrainsNearTheCameraReachTheRasteriser) {
   context.program->setFramebufferSize(kViewWidth, kViewHeight);
   const GLuint64 drawn = rasterisedPrimitives([&] { game->getRenderer()->drawObject(dust, context); });
 
-  const std::vector<ParticleVertex> grains = driftedField(dust);
+  const std::vector<ParticleVertex> grains = currentField(dust);
   const glm::mat4 viewProjection = camera->getViewProjection();
   // Every grain a player sees clearly goes through; nothing beyond the fade.
   const size_t clear = grainsInView(grains, viewProjection, 2.0f, 30.0f);
@@ -245,54 +236,62 @@ TEST_F(DustDrawing, OnlyGrainsNearTheCameraReachTheRasteriser) {
   EXPECT_LT(drawn, grains.size() / 40) << "of " << grains.size();
 }
 
-// Where the cameras stand for a selection, and how long the field drifted.
-struct SelectionCase : testsupport::NamedCase {
-  glm::vec3 firstPlace, firstHeading, secondPlace, secondHeading;
-  float driftSeconds;
-};
-
-class DustSelection : public MatchTest, public testing::WithParamInterface<SelectionCase> {};
-
-// Each view draws only the grains kept for both cameras: every grain either
-// view shows must be among them, drifted to where it is, and only a small
-// share of the field besides.
-TEST_P(DustSelection, KeepsEveryGrainEitherViewShows) {
-  const SelectionCase& c = GetParam();
-  Game* game = Game::instance();
-  game->getShip1()->setModelMatrix(facing(c.firstPlace, c.firstHeading));
-  game->getShip2()->setModelMatrix(facing(c.secondPlace, c.secondHeading));
-  SpaceDust* dust = game->getSpaceDust();
-  dust->update(c.driftSeconds - dust->getDriftTime());
-
-  const std::vector<ParticleVertex> field = driftedField(dust);
-  const std::vector<ParticleVertex> selected = selectedGrains(dust);
-  const glm::mat4 views[] = {game->getCamera1()->getViewProjection(), game->getCamera2()->getViewProjection()};
-  size_t shown = 0;
-  for (const glm::mat4& view : views) {
-    for (const ParticleVertex& grain : field) {
-      if (grainsInView({grain}, view, 0.6f, 49.5f) == 0) continue;
-      ++shown;
-      const auto kept =
-          std::find_if(selected.begin(), selected.end(), [&](const ParticleVertex& s) { return sameGrain(s, grain); });
-      ASSERT_NE(kept, selected.end()) << "grain at " << grain.position.x << " " << grain.position.y << " "
-                                      << grain.position.z;
-      EXPECT_LT(glm::distance(glm::vec3(kept->position), glm::vec3(grain.position)), 1e-3f);
-    }
+// The dust's program as the game builds it, but from sources in which no
+// grain is dropped early: every grain then goes through the whole transform
+// and the far ones fade out by their colour alone.
+std::unique_ptr<Shader> everyGrainDustProgram() {
+  const std::string vertex(readTextFile("../data/shader/SpaceDustShader.vert").get());
+  const std::string fragment(readTextFile("../data/shader/SpaceDustShader.frag").get());
+  const std::string drop = "depth <= nearFadeStart || depth >= fadeEnd";
+  const size_t at = vertex.find(drop);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "the dust program no longer drops far grains by their depth";
+    return nullptr;
   }
-  EXPECT_GT(shown, 200u);
-  EXPECT_LE(selected.size(), 2 * shown);
-  for (const ParticleVertex& grain : selected) {
-    for (int axis = 0; axis < 3; ++axis) EXPECT_LE(std::abs(grain.position[axis]), 100.0f);
-  }
+  const TemporaryDataTree tree("every-grain");
+  std::filesystem::create_directories(tree.data() / "shader");
+  std::ofstream(tree.data() / "shader" / "SpaceDustShader.vert")
+      << std::string(vertex).replace(at, drop.size(), "false");
+  std::ofstream(tree.data() / "shader" / "SpaceDustShader.frag") << fragment;
+  auto program = std::make_unique<Shader>("SpaceDustShader");
+  program->setAttributeMask(attribute::All);
+  program->setUniformMask(uniform::ModelMatrix | uniform::NormalMatrix | uniform::ModelViewProjection |
+                          uniform::ColorMaps | uniform::Time | uniform::RandomNumbers);
+  program->setOptions(shaderOption::TransformFeedback);
+  program->build();
+  return program;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Places, DustSelection,
-    testing::Values(SelectionCase{"AtTheStart", {-60, -60, -50}, {1, 1, 1}, {50, 40, 30}, {-1, 0, 0}, 0.0f},
-                    // Looking out through the +x wall at grains that drifted in
-                    // from the -x side, and along the -y wall.
-                    SelectionCase{"ThroughTheWalls", {90, 0, 0}, {1, 0.2f, 0}, {0, -95, 10}, {0, 1, 0.1f}, 40.0f},
-                    SelectionCase{"BothInOnePlace", {0, 0, 0}, {0, 1, 0}, {0, 0, 0}, {0, 1, 0}, 12.5f}));
+// Where a view of the dust stands and looks.
+struct DustViewCase : testsupport::NamedCase {
+  glm::vec3 eye, centre;
+};
+
+class DustView : public MatchTest, public testing::WithParamInterface<DustViewCase> {};
+
+// Dropping the grains beyond the fade (and at the lens) in the vertex stage
+// changes no pixel of the view: they would have been drawn invisible.
+TEST_P(DustView, DroppingFarGrainsEarlyLeavesThePictureAsItIs) {
+  SpaceDust* dust = Game::instance()->getSpaceDust();
+  const std::unique_ptr<Shader> everyGrain = everyGrainDustProgram();
+  ASSERT_TRUE(everyGrain);
+  const glm::mat4 view = looking(GetParam().eye, GetParam().centre, kViewWidth, kViewHeight);
+  Canvas dropped(kViewWidth, kViewHeight);
+  drawEffect(dust, ProgramId::SpaceDust, view, kViewWidth, kViewHeight);
+  const Picture early = dropped.read();
+  Canvas kept(kViewWidth, kViewHeight);
+  drawEffect(dust, everyGrain.get(), view, kViewWidth, kViewHeight);
+  const Picture late = kept.read();
+
+  EXPECT_GT(early.litPixels(), 500) << "the view shows dust";
+  EXPECT_EQ(early.rgb, late.rgb);
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, DustView,
+                         testing::Values(DustViewCase{"FromTheCentre", {0, 0, 0}, {0, 1, 0}},
+                                         DustViewCase{"OutThroughAWall", {0, 90, 5}, {10, 150, 0}},
+                                         DustViewCase{"FromACornerAcross", {-90, -90, -90}, {0, 0, 0}}),
+                         testing::PrintToStringParamName());
 
 // Dust records of one grain each in a vertex array of their own.
 class Grains {
@@ -622,60 +621,6 @@ INSTANTIATE_TEST_SUITE_P(Bloom, DistantEffect, testing::Bool(), [](const testing
   return std::string(info.param ? "BloomOn" : "BloomOff");
 });
 
-// Brightness differences between two pictures of one size.
-struct PictureDifference {
-  double mean = 0.0;
-  int over40 = 0;
-};
-
-PictureDifference differenceOf(const Picture& a, const Picture& b) {
-  PictureDifference difference;
-  for (int y = 0; y < a.height; ++y)
-    for (int x = 0; x < a.width; ++x) {
-      const int d = std::abs(a.brightness(x, y) - b.brightness(x, y));
-      difference.mean += d;
-      difference.over40 += d > 40;
-    }
-  difference.mean /= static_cast<double>(a.width) * a.height;
-  return difference;
-}
-
-// A wreck's fire 25 units ahead of player 1, player 2's ship in front of
-// it, drawn through the half-size sprite layer and straight into the view:
-// the same picture but for the softer edges of the sprites, with the ship
-// hiding the fire behind it in both, whether the bloom or the flare pass
-// finishes the view.
-TEST_P(DistantEffect, SpriteLayerDrawsTheFireAsTheViewWould) {
-  Game* game = Game::instance();
-  Renderer* renderer = game->getRenderer();
-  Ship* ship = game->getShip2();
-  ship->setModelMatrix(facing(ahead(25.0f), {1, 0, 0}));
-  auto* wreck = new DeadShip(ship, game->getShaderManager());
-  ship->setModelMatrix(facing(ahead(12.0f), {1, 0, 0}));
-  const Picture before = drawFirstView();
-  game->addDeadShip(wreck);
-  while (wreck->getAge() < 0.55f) wreck->update(0.1f);
-
-  // Freshly loaded programs ('B') have every sampler on unit 0 until told
-  // otherwise: the layer's pass must not draw with two kinds on one unit.
-  game->getShaderManager()->reloadAll();
-  while (glGetError() != GL_NO_ERROR) {
-  }
-  const Picture layered = drawFirstView();
-  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
-  renderer->setSpriteLayerEnabled(false);
-  const Picture direct = drawFirstView();
-  renderer->setSpriteLayerEnabled(true);
-  const PictureDifference fire = differenceOf(before, direct);
-  const PictureDifference layer = differenceOf(direct, layered);
-  EXPECT_GT(fire.over40, 5000) << "the fire fills much of the view";
-  EXPECT_LT(layer.mean, 1.0);
-  EXPECT_LT(layer.over40, 1000);
-
-  while (wreck->isAlive()) wreck->update(0.1f);
-  game->update(0.0f);
-}
-
 // ---------------------------------------------------------------------------
 // Lens flare and bloom
 
@@ -789,6 +734,107 @@ TEST_F(SunView, BloomOnlyAddsAGlowAroundBrightParts) {
   const double farGlow = ringBrightness(withBloom, sun, 150, 200) - ringBrightness(withoutBloom, sun, 150, 200);
   EXPECT_GT(nearGlow, 10.0);
   EXPECT_GT(nearGlow, 2.0 * farGlow);
+}
+
+// The view's own target as the scene pass and the flare sprites left it,
+// before the bloom or the flare pass finish the view into the window.
+Picture readViewTarget(bool firstView) {
+  Canvas canvas(kViewWidth, kViewHeight);
+  Game::instance()->getRenderer()->getViewTarget(firstView)->blitTo(canvas.target);
+  return canvas.read();
+}
+
+// The light the sprites add, per channel, summed over the pixels where the
+// fire covers the view and neither picture with sprites is saturated: with
+// the fire ([1]) and without it ([0]).
+struct SpriteLight {
+  double overFire = 0.0;
+  double overClearView = 0.0;
+};
+
+SpriteLight spriteLightWhereTheFireBurns(const Picture (&pictures)[2][2]) {
+  SpriteLight light;
+  for (size_t i = 0; i < pictures[0][0].rgb.size(); ++i) {
+    const int clear = pictures[0][0].rgb[i];
+    const int fire = pictures[1][0].rgb[i];
+    const int clearLit = pictures[0][1].rgb[i];
+    const int fireLit = pictures[1][1].rgb[i];
+    if (std::abs(fire - clear) < 40 || clearLit == 255 || fireLit == 255) continue;
+    light.overFire += fireLit - fire;
+    light.overClearView += clearLit - clear;
+  }
+  return light;
+}
+
+// The flare's sprites go over everything of the scene pass, a wreck's fire
+// included: the light they add where the fire burns is the light they add
+// to the same pixels without it, not dimmed by the fire in front of them.
+TEST_F(SunView, FlareSpritesShineOverAWrecksFire) {
+  Game* game = Game::instance();
+  Renderer* renderer = game->getRenderer();
+  turnFromTheSun(20.0f, 10.0f);
+  Camera* camera = game->getCamera1();
+  Ship* ship = game->getShip2();
+  const glm::mat4 place = ship->getModelMatrix();
+  ship->setModelMatrix(facing(camera->getPosition() + camera->getViewDirection() * 30.0f, {1, 0, 0}));
+  auto* wreck = new DeadShip(ship, game->getShaderManager());
+  ship->setModelMatrix(place);
+  while (wreck->getAge() < 0.45f) wreck->update(0.1f);
+
+  // Each picture with and without the sprites, before and after the fire.
+  Picture pictures[2][2];
+  for (const bool burning : {false, true}) {
+    if (burning) game->addDeadShip(wreck);
+    for (const bool sprites : {false, true}) {
+      if (!sprites) renderer->toggleLensFlares();
+      drawFirstView();
+      pictures[burning][sprites] = readViewTarget(true);
+      if (!sprites) renderer->toggleLensFlares();
+    }
+  }
+  ASSERT_GT(renderer->getLightVisibility(), 0.5f);
+  const SpriteLight light = spriteLightWhereTheFireBurns(pictures);
+  EXPECT_GT(light.overClearView, 20000.0) << "sprites fall where the fire burns";
+  EXPECT_NEAR(light.overFire, light.overClearView, 0.03 * light.overClearView);
+
+  while (wreck->isAlive()) wreck->update(0.1f);
+  game->update(0.0f);
+}
+
+// At any window size each camera ends a frame with its own view's size, so
+// the next frame's frustum has the view's shape, not a bloom target's.
+TEST_F(SunView, CamerasKeepTheirViewsShapeAtAWideWindow) {
+  Game* game = Game::instance();
+  Renderer* renderer = game->getRenderer();
+  glfwSetWindowSize(glfw2::window(), 1366, 768);
+  for (int i = 0; i < 200 && renderer->getWidth() != 1366; ++i) {
+    glfwWaitEventsTimeout(0.05);
+  }
+  ASSERT_EQ(renderer->getWidth(), 1366);
+  ASSERT_EQ(renderer->getHeight(), 768);
+  for (const bool bloom : {true, false}) {
+    SCOPED_TRACE(bloom ? "bloom on" : "bloom off");
+    if (renderer->isBloomEnabled() != bloom) renderer->toggleBloom();
+    turnFromTheSun(20.0f, 10.0f);
+    game->draw();
+    for (Camera* camera : {game->getCamera1(), game->getCamera2()}) {
+      EXPECT_EQ(camera->getViewportWidth(), 683.0f);
+      EXPECT_EQ(camera->getViewportHeight(), 768.0f);
+      camera->updateFrustum();
+      const std::vector<float> planes(camera->getFrustumPlanes(), camera->getFrustumPlanes() + 24);
+      const glm::mat4 projection = camera->getProjection();
+      camera->setViewport(0.0f, 0.0f, 683.0f, 768.0f);
+      camera->updateFrustum();
+      EXPECT_EQ(projection, camera->getProjection());
+      EXPECT_EQ(planes, std::vector<float>(camera->getFrustumPlanes(), camera->getFrustumPlanes() + 24));
+    }
+  }
+  if (!renderer->isBloomEnabled()) renderer->toggleBloom();
+  glfwSetWindowSize(glfw2::window(), 800, 600);
+  for (int i = 0; i < 200 && renderer->getWidth() != 800; ++i) {
+    glfwWaitEventsTimeout(0.05);
+  }
+  EXPECT_EQ(renderer->getWidth(), 800);
 }
 
 }  // namespace

@@ -5,14 +5,18 @@
 #include "physics/Ship.h"
 #include "physics/SteerableObject.h"
 #include "render/ShaderManager.h"
+#include "render/Vertex.h"
 #include "scene/OffGasBeam.h"
+#include "scene/SpaceDust.h"
 #include "support/MatchTest.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <GL/glew.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -129,6 +133,92 @@ TEST_F(Wrecks, LifetimeComesFromTheExplosionProgram) {
   }
   for (int i = 0; i < 50; ++i) wreck.update(0.1f);
   EXPECT_FALSE(wreck.isAlive());
+}
+
+// ---------------------------------------------------------------------------
+// Space dust
+
+// The records a particle buffer holds, read back; the game itself never
+// reads the dust back.
+std::vector<ParticleVertex> recordsIn(GLuint buffer, size_t count) {
+  std::vector<ParticleVertex> records(count);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glGetBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(count * sizeof(ParticleVertex)), records.data());
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  return records;
+}
+
+// How far apart two points of the arena are along one axis, through the
+// walls: a grain that leaves at +100 comes in again at -100.
+float wrappedGap(float a, float b) {
+  const float gap = a - b;
+  return std::abs(gap - 200.0f * std::round(gap / 200.0f));
+}
+
+constexpr size_t kGrains = 200000;
+
+class Dust : public MatchTest {};
+
+// Every grain moves along its own direction at 0.3 units a second on the
+// graphics card, through the walls, while nothing draws the dust; the rest
+// of each record stays as it was.
+TEST_F(Dust, EveryGrainDriftsOnTheCardWhileNothingDrawsIt) {
+  SpaceDust* dust = Game::instance()->getSpaceDust();
+  const std::vector<ParticleVertex> before = recordsIn(dust->getBuffers().getReadBuffer(), kGrains);
+  const float steps[] = {0.5f, 2.0f, 0.25f, 40.0f};
+  for (const float dt : steps) dust->update(dt);
+  const std::vector<ParticleVertex> after = recordsIn(dust->getBuffers().getReadBuffer(), kGrains);
+
+  size_t throughAWall = 0;
+  for (size_t i = 0; i < kGrains; ++i) {
+    const ParticleVertex& was = before[i];
+    const ParticleVertex& now = after[i];
+    const glm::vec3 unwrapped = glm::vec3(was.position) + was.normal * 0.3f * 42.75f;
+    for (int axis = 0; axis < 3; ++axis) {
+      ASSERT_LT(wrappedGap(now.position[axis], unwrapped[axis]), 1e-3f) << "grain " << i << " axis " << axis;
+      ASSERT_LE(std::abs(now.position[axis]), 100.0f) << "grain " << i;
+      throughAWall += std::abs(unwrapped[axis]) > 100.0f;
+    }
+    ASSERT_EQ(now.position.w, 1.0f);
+    ASSERT_EQ(now.color, was.color);
+    ASSERT_EQ(now.normal, was.normal);
+    ASSERT_EQ(now.texCoord, was.texCoord);
+  }
+  EXPECT_GT(throughAWall, 100u);
+}
+
+// One step is one transform-feedback pass over all 200,000 records, into
+// the other buffer, which the dust then draws from.
+TEST_F(Dust, EachStepFeedsEveryRecordIntoTheOtherBuffer) {
+  SpaceDust* dust = Game::instance()->getSpaceDust();
+  const GLuint read = dust->getBuffers().getReadBuffer();
+  const GLuint write = dust->getBuffers().getWriteBuffer();
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  glBeginQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN, query);
+  dust->update(1.0f / 60.0f);
+  glEndQuery(GL_TRANSFORM_FEEDBACK_PRIMITIVES_WRITTEN);
+  GLuint written = 0;
+  glGetQueryObjectuiv(query, GL_QUERY_RESULT, &written);
+  glDeleteQueries(1, &query);
+
+  EXPECT_EQ(written, kGrains);
+  EXPECT_EQ(dust->getBuffers().getReadBuffer(), write);
+  EXPECT_EQ(dust->getBuffers().getWriteBuffer(), read);
+  EXPECT_EQ(drawnBuffer(dust->getMesh()), write);
+  EXPECT_EQ(static_cast<size_t>(dust->getMesh()->getPrimitiveCount()), kGrains);
+}
+
+// A frame of the match steps the dust, and two steps, even of no time,
+// give the buffers back their first roles.
+TEST_F(Dust, EveryFrameStepsItAndTwoStepsRestoreTheBufferPair) {
+  SpaceDust* dust = Game::instance()->getSpaceDust();
+  const GLuint read = dust->getBuffers().getReadBuffer();
+  playFrame(0.02f);
+  EXPECT_NE(dust->getBuffers().getReadBuffer(), read);
+  dust->update(0.0f);
+  EXPECT_EQ(dust->getBuffers().getReadBuffer(), read);
+  EXPECT_EQ(drawnBuffer(dust->getMesh()), read);
 }
 
 }  // namespace

@@ -492,8 +492,8 @@ INSTANTIATE_TEST_SUITE_P(
                     with(kLitUniforms, {"colorMap0", "cubeMap"})},
         ProgramCase{"SpaceDustShader",
                     ProgramId::SpaceDust,
-                    {{"vertexPosition", 0}, {"vertexColor", 1}},
-                    {"modelViewProjectionMatrix", "framebufferHeight", "colorMap0"}},
+                    kAllAttributes,
+                    {"modelViewProjectionMatrix", "shaderModeSwitch", "time", "framebufferHeight", "colorMap0"}},
         ProgramCase{"LensFlareShader",
                     ProgramId::LensFlare,
                     {{"vertexPosition", 0}, {"flareSize", 1}, {"flareType", 2}, {"flareColor", 3}},
@@ -508,6 +508,32 @@ INSTANTIATE_TEST_SUITE_P(
     testing::PrintToStringParamName());
 
 class ShaderManagerCacheTest : public ShaderGlTest {};
+
+// The particle programs are built for transform feedback: their four
+// outputs, in record order, are what a simulation step writes; no other
+// program captures anything.
+TEST_F(ShaderManagerCacheTest, OnlyTheParticleProgramsFeedBackTheirRecords) {
+  ShaderManager manager;
+  for (int id = 0; id < 10; ++id) {
+    Shader* program = manager.get(static_cast<ProgramId>(id));
+    SCOPED_TRACE(program->getName());
+    const bool particles = id == static_cast<int>(ProgramId::SpaceDust) || id == static_cast<int>(ProgramId::OffGas) ||
+                           id == static_cast<int>(ProgramId::Explosion);
+    GLint outputs = 0;
+    glGetProgramiv(program->id(), GL_TRANSFORM_FEEDBACK_VARYINGS, &outputs);
+    EXPECT_EQ(outputs, particles ? 4 : 0);
+    if (!particles) continue;
+    GLint mode = 0;
+    glGetProgramiv(program->id(), GL_TRANSFORM_FEEDBACK_BUFFER_MODE, &mode);
+    EXPECT_EQ(mode, GL_INTERLEAVED_ATTRIBS);
+    char name[64];
+    GLsizei length = 0;
+    GLsizei size = 0;
+    GLenum type = 0;
+    glGetTransformFeedbackVarying(program->id(), 3, sizeof(name), &length, &size, &type, name);
+    EXPECT_STREQ(name, "transformFeedbackPosition");
+  }
+}
 
 TEST_F(ShaderManagerCacheTest, SecondGetReusesTheProgramAndUsesItAgain) {
   ShaderManager manager;
