@@ -37,6 +37,9 @@ const float fadeEnd = 50.0;
 // at that size with its brightness spread over it.
 const float smallestPoint = 1.5;
 const float largestPoint = 8.0;
+// The least alpha the fragment stage keeps (it discards fainter fragments;
+// the texture only ever lowers a grain's alpha).
+const float faintest = 0.02;
 // Outside the clip volume on every axis.
 const vec4 culled = vec4(2.0, 2.0, 2.0, 1.0);
 
@@ -64,23 +67,27 @@ float pixelsPerUnit() {
   return length(vec3(m[0][1], m[1][1], m[2][1])) * 0.5 * float(framebufferHeight);
 }
 
-// Most grains lie beyond the fade or behind the camera: their depth alone
-// (the matrix's w row) settles that before the rest of the transform.
+// Most grains lie beyond the fade or behind the camera, and a grain so
+// faint that the fragment stage would discard every one of its fragments
+// adds nothing to the view: all of them are dropped here, before they cost
+// a point on the screen.
 void drawGrain() {
   mat4 m = modelViewProjectionMatrix;
   vec4 point = vec4(vertexPosition, 1.0);
+  // The view depth alone: the w row of the transform.
   float depth = dot(vec4(m[0][3], m[1][3], m[2][3], m[3][3]), point);
-  if (depth <= nearFadeStart || depth >= fadeEnd) {
+  float pixels = grainSize * pixelsPerUnit() / depth;
+  float coverage = min(pixels / smallestPoint, 1.0);
+  float alpha = vertexColor.a * fadeAt(depth) * coverage * coverage;
+  if (!(alpha >= faintest)) {
     gl_Position = culled;
     gl_PointSize = 1.0;
     dustColor = vec4(0.0);
     return;
   }
-  float pixels = grainSize * pixelsPerUnit() / depth;
-  float coverage = min(pixels / smallestPoint, 1.0);
   gl_Position = m * point;
   gl_PointSize = clamp(pixels, smallestPoint, largestPoint);
-  dustColor = vec4(vertexColor.rgb, vertexColor.a * fadeAt(depth) * coverage * coverage);
+  dustColor = vec4(vertexColor.rgb, alpha);
 }
 
 void main() {

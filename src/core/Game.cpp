@@ -274,7 +274,11 @@ void Game::drawSky(Camera* camera, DrawContext& context) {
   m_skybox->setCamera(camera);
   m_skybox->resetPosition();
   glDisable(GL_CULL_FACE);
+  // Nothing drawn later lies beyond the sky, so its depth need not be kept:
+  // each of its samples is only tested.
+  glDepthMask(GL_FALSE);
   m_renderer->drawObject(m_skybox, context);
+  glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
 }
 

@@ -238,14 +238,14 @@ TEST_F(DustDrawing, OnlyGrainsNearTheCameraReachTheRasteriser) {
 
 // The dust's program as the game builds it, but from sources in which no
 // grain is dropped early: every grain then goes through the whole transform
-// and the far ones fade out by their colour alone.
+// and the far and faint ones fade out in the fragment stage alone.
 std::unique_ptr<Shader> everyGrainDustProgram() {
   const std::string vertex(readTextFile("../data/shader/SpaceDustShader.vert").get());
   const std::string fragment(readTextFile("../data/shader/SpaceDustShader.frag").get());
-  const std::string drop = "depth <= nearFadeStart || depth >= fadeEnd";
+  const std::string drop = "!(alpha >= faintest)";
   const size_t at = vertex.find(drop);
   if (at == std::string::npos) {
-    ADD_FAILURE() << "the dust program no longer drops far grains by their depth";
+    ADD_FAILURE() << "the dust program no longer drops faint grains in its vertex stage";
     return nullptr;
   }
   const TemporaryDataTree tree("every-grain");
@@ -269,8 +269,9 @@ struct DustViewCase : testsupport::NamedCase {
 
 class DustView : public MatchTest, public testing::WithParamInterface<DustViewCase> {};
 
-// Dropping the grains beyond the fade (and at the lens) in the vertex stage
-// changes no pixel of the view: they would have been drawn invisible.
+// Dropping the grains beyond the fade, at the lens and too faint to keep a
+// fragment in the vertex stage changes no pixel of the view: they would
+// have been drawn invisible.
 TEST_P(DustView, DroppingFarGrainsEarlyLeavesThePictureAsItIs) {
   SpaceDust* dust = Game::instance()->getSpaceDust();
   const std::unique_ptr<Shader> everyGrain = everyGrainDustProgram();
