@@ -56,8 +56,9 @@ void simulateKey(Key key, KeyAction action);
 enum class JoystickParam { Present, Axes, Buttons };
 
 // Plugs in (or, with both counts 0, pulls out) a joystick that exists only
-// for the game: tests drive the joystick rules with it. Axis values are in
-// the game's sense, vertical positive upwards.
+// for the game: tests drive the joystick rules with it. Axis values are
+// given as the windowing library reports a real stick's, vertical positive
+// downwards, and are read back through the same conversion.
 void simulateJoystick(int joystick, const float* axes, int axisCount, const unsigned char* buttons, int buttonCount);
 
 // 2.7's joystick parameter query; 0 for a joystick that is not there.
