@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <map>
 #include <vector>
 #include <set>
@@ -108,22 +107,6 @@ void onGlfwFramebufferSize(GLFWwindow*, int width, int height) {
   if (g_sizeCallback) g_sizeCallback(width, height);
 }
 
-// The window as a desktop scaled by the seam's factor would make it: that
-// many pixels for every window coordinate it was opened with.
-void applyTestScale(GLFWwindow* window) {
-  const char* factor = std::getenv("SPACEDUEL_TEST_WINDOW_SCALE");
-  const int scale = factor ? std::atoi(factor) : 1;
-  if (scale <= 1) return;
-  int width = 0;
-  int height = 0;
-  glfwGetWindowSize(window, &width, &height);
-  glfwSetWindowSize(window, width * scale, height * scale);
-  // The size query waits for the server, so the resize's own event is
-  // handled here, before anyone listens for sizes.
-  glfwGetFramebufferSize(window, &width, &height);
-  glfwPollEvents();
-}
-
 // Copies up to count of a simulated joystick's buttons; returns how many.
 int copySimulated(const std::vector<unsigned char>& values, unsigned char* out, int count) {
   const int read = std::min(count, static_cast<int>(values.size()));
@@ -161,7 +144,6 @@ void setWindow(GLFWwindow* window) {
   g_window = window;
   if (!window) return;
   glfwSetKeyCallback(window, onGlfwKey);
-  applyTestScale(window);
   glfwSetFramebufferSizeCallback(window, onGlfwFramebufferSize);
 }
 

@@ -16,9 +16,6 @@ using KeyCallback = void (*)(Key key, KeyAction action);
 using SizeCallback = void (*)(int width, int height);
 
 // The one window of the game; key and joystick reads need no window.
-// Test seam: with SPACEDUEL_TEST_WINDOW_SCALE=n in the environment the
-// window gets n times the pixels of the window coordinates it was opened
-// with, as on a desktop scaled by n, which an X server cannot show.
 void setWindow(GLFWwindow* window);
 GLFWwindow* window();
 
