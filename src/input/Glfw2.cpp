@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <map>
 #include <vector>
 #include <set>
@@ -108,25 +107,8 @@ void onGlfwFramebufferSize(GLFWwindow*, int width, int height) {
   if (g_sizeCallback) g_sizeCallback(width, height);
 }
 
-// The window as a desktop scaled by the seam's factor would make it: that
-// many pixels for every window coordinate it was opened with.
-void applyTestScale(GLFWwindow* window) {
-  const char* factor = std::getenv("SPACEDUEL_TEST_WINDOW_SCALE");
-  const int scale = factor ? std::atoi(factor) : 1;
-  if (scale <= 1) return;
-  int width = 0;
-  int height = 0;
-  glfwGetWindowSize(window, &width, &height);
-  glfwSetWindowSize(window, width * scale, height * scale);
-  // The size query waits for the server, so the resize's own event is
-  // handled here, before anyone listens for sizes.
-  glfwGetFramebufferSize(window, &width, &height);
-  glfwPollEvents();
-}
-
-// Copies up to count of a simulated joystick's values; returns how many.
-template <class T>
-int copySimulated(const std::vector<T>& values, T* out, int count) {
+// Copies up to count of a simulated joystick's buttons; returns how many.
+int copySimulated(const std::vector<unsigned char>& values, unsigned char* out, int count) {
   const int read = std::min(count, static_cast<int>(values.size()));
   std::copy_n(values.begin(), read, out);
   return read;
@@ -162,7 +144,6 @@ void setWindow(GLFWwindow* window) {
   g_window = window;
   if (!window) return;
   glfwSetKeyCallback(window, onGlfwKey);
-  applyTestScale(window);
   glfwSetFramebufferSizeCallback(window, onGlfwFramebufferSize);
 }
 
@@ -244,13 +225,17 @@ int getJoystickParam(int joystick, JoystickParam param) {
 
 int getJoystickPos(int joystick, float* pos, int count) {
   for (int i = 0; i < count; ++i) pos[i] = 0.0f;
-  const auto simulated = g_simulatedJoysticks.find(joystick);
-  if (simulated != g_simulatedJoysticks.end()) return copySimulated(simulated->second.axes, pos, count);
-  if (!joystickValid(joystick)) return 0;
   int available = 0;
-  const float* axes = glfwGetJoystickAxes(glfwJoystick(joystick), &available);
+  const float* axes = nullptr;
+  const auto simulated = g_simulatedJoysticks.find(joystick);
+  if (simulated != g_simulatedJoysticks.end()) {
+    axes = simulated->second.axes.data();
+    available = static_cast<int>(simulated->second.axes.size());
+  } else if (joystickValid(joystick)) {
+    axes = glfwGetJoystickAxes(glfwJoystick(joystick), &available);
+  }
   if (!axes) return 0;
-  const int read = available < count ? available : count;
+  const int read = std::min(available, count);
   // GLFW 3 reports vertical axes positive downwards; the game expects up.
   for (int i = 0; i < read; ++i) pos[i] = (i % 2 == 1) ? -axes[i] : axes[i];
   return read;

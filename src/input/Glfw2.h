@@ -16,9 +16,6 @@ using KeyCallback = void (*)(Key key, KeyAction action);
 using SizeCallback = void (*)(int width, int height);
 
 // The one window of the game; key and joystick reads need no window.
-// Test seam: with SPACEDUEL_TEST_WINDOW_SCALE=n in the environment the
-// window gets n times the pixels of the window coordinates it was opened
-// with, as on a desktop scaled by n, which an X server cannot show.
 void setWindow(GLFWwindow* window);
 GLFWwindow* window();
 
@@ -56,8 +53,9 @@ void simulateKey(Key key, KeyAction action);
 enum class JoystickParam { Present, Axes, Buttons };
 
 // Plugs in (or, with both counts 0, pulls out) a joystick that exists only
-// for the game: tests drive the joystick rules with it. Axis values are in
-// the game's sense, vertical positive upwards.
+// for the game: tests drive the joystick rules with it. Axis values are
+// given as the windowing library reports a real stick's, vertical positive
+// downwards, and are read back through the same conversion.
 void simulateJoystick(int joystick, const float* axes, int axisCount, const unsigned char* buttons, int buttonCount);
 
 // 2.7's joystick parameter query; 0 for a joystick that is not there.

@@ -16,10 +16,11 @@ using std::chrono::milliseconds;
 // counters at the bottom left, and the message box at the bottom right.
 constexpr Region kTopRow{0, 0, 800, 52};
 constexpr Region kStats{0, 545, 315, 600};
-constexpr Region kMessage{325, 545, 800, 600};
 
 // The panels are light grey over a dark sky, so a band that holds them is
-// much brighter than the scene.
+// much brighter than the scene. The start message may be gone by the first
+// picture (the first frame lasts the whole start-up); a message shown in
+// play stays for five seconds and then goes.
 TEST(HeadsUpDisplay, ShowsBothRowsHidesTheMessageAndTogglesTheStats) {
   GameProcess game;
   ASSERT_TRUE(game.waitForStart()) << game.standardError();
@@ -28,15 +29,17 @@ TEST(HeadsUpDisplay, ShowsBothRowsHidesTheMessageAndTogglesTheStats) {
   EXPECT_GT(meanBrightnessIn(start, kStats), 30.0);
   EXPECT_GT(start.distinctColours(kTopRow.x0, kTopRow.y0, kTopRow.x1, kTopRow.y1), 20);
 
-  // The start message goes after five seconds of play.
+  game.tap("v");
+  waitFor(game, messageBoxShown, "hud-message");
   std::this_thread::sleep_for(milliseconds(7000));
-  const Image later = game.screenshot("hud-message-gone");
-  EXPECT_GT(differenceIn(start, later, kMessage), 10.0);
+  EXPECT_FALSE(messageBoxShown(game.screenshot("hud-message-gone")));
+  game.tap("v");
+  waitFor(game, messageBoxShown, "hud-message-again");
 
   game.tap("F2");
   std::this_thread::sleep_for(milliseconds(1500));
   const Image hidden = game.screenshot("hud-stats-hidden");
-  EXPECT_GT(differenceIn(later, hidden, kStats), 10.0);
+  EXPECT_GT(differenceIn(start, hidden, kStats), 10.0);
   game.tap("F2");
   std::this_thread::sleep_for(milliseconds(1500));
   const Image shown = game.screenshot("hud-stats-shown");

@@ -33,19 +33,15 @@ TEST(Match, BothViewsShowTheSkyTheGridAndTheirOwnScene) {
   endWithEscape(game);
 }
 
-TEST(Match, SelfDestructKillsBothShipsAndTheyComeBack) {
-  GameProcess game;
-  ASSERT_TRUE(game.waitForStart()) << game.standardError();
-  const Image before = game.screenshot("selfdestruct-before");
-  game.hold("h", milliseconds(200));
-  ASSERT_TRUE(game.waitForOutput("Ship Talvorund is dead now..\n"));
-  ASSERT_TRUE(game.waitForOutput("Ship Kestrani is dead now..\n"));
-  std::this_thread::sleep_for(milliseconds(500));
-  const Image after = game.screenshot("selfdestruct-after");
-  // Each ship reappears elsewhere, so each view shows another part of the arena.
-  EXPECT_GT(differenceIn(before, after, kLeftView), 5.0);
-  EXPECT_GT(differenceIn(before, after, kRightView), 5.0);
-  endWithEscape(game);
+// Where each player's own ship sits in its view, seen from the chase camera.
+constexpr Region kOwnShip[] = {{110, 310, 290, 420}, {kHalf + 110, 310, kHalf + 290, 420}};
+
+// How many pixels of a region changed clearly between two pictures.
+int changedPixels(const Image& a, const Image& b, const Region& r) {
+  int count = 0;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x) count += changedAt(a, b, x, y);
+  return count;
 }
 
 // Both ships' death counts from the console, once they have stopped
@@ -56,41 +52,85 @@ std::pair<int, int> settledDeathCounts(const GameProcess& game) {
     return std::make_pair(countOccurrences(out, "Ship Talvorund is dead now..\n"),
                           countOccurrences(out, "Ship Kestrani is dead now..\n"));
   };
+  const auto deadline = std::chrono::steady_clock::now() + seconds(20);
   std::pair<int, int> before = counts();
-  for (;;) {
+  while (std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(milliseconds(500));
     const std::pair<int, int> now = counts();
     if (now == before) return now;
     before = now;
   }
+  ADD_FAILURE() << "the ships kept dying for twenty seconds";
+  return before;
 }
 
-// Taps, a hold and a tap during a pause of the self-destruct key: every
-// frame that sees it destroys both ships, and a paused match sees nothing,
-// not even once the pause ends.
-TEST(Match, SelfDestructDestroysBothShipsAlikeAndNotWhilePaused) {
+// After the self-destruct each ship is somewhere else, and each view shows
+// its own ship again: switching environment mapping in a paused match
+// changes only ships and stations, and it changes the pixels where the own
+// ship sits. (A view that went black, or lost its ship, has nothing there
+// to change.)
+TEST(Match, SelfDestructKillsBothShipsAndTheyComeBack) {
   GameProcess game;
   ASSERT_TRUE(game.waitForStart()) << game.standardError();
-  for (int tap = 0; tap < 3; ++tap) {
-    game.press("h");
-    std::this_thread::sleep_for(milliseconds(300));
+  const Image before = game.screenshot("selfdestruct-before");
+  game.press("h");
+  ASSERT_TRUE(game.waitForOutput("Ship Talvorund is dead now..\n"));
+  ASSERT_TRUE(game.waitForOutput("Ship Kestrani is dead now..\n"));
+  const Image after = freeze(game, "selfdestruct-after");
+  EXPECT_GT(differenceIn(before, after, kLeftView), 5.0);
+  EXPECT_GT(differenceIn(before, after, kRightView), 5.0);
+
+  game.tap("F1");
+  const Image plain = waitFor(
+      game,
+      [&](const Image& shot) {
+        return changedPixels(after, shot, kOwnShip[0]) > 0 && changedPixels(after, shot, kOwnShip[1]) > 0;
+      },
+      "selfdestruct-plain");
+  for (size_t view = 0; view < 2; ++view) {
+    SCOPED_TRACE(view == 0 ? "left view" : "right view");
+    EXPECT_GT(changedPixels(after, plain, kOwnShip[view]), 300);
   }
-  game.hold("h", milliseconds(400));
+  endWithEscape(game);
+}
+
+// Every press and release of the self-destruct key between two frames
+// destroys each ship exactly once, however long the frames take; a paused
+// match sees no press, not even once the pause ends.
+TEST(Match, EachPressOfSelfDestructDestroysBothShipsOnce) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+  constexpr int kPresses = 3;
+  for (int press = 0; press < kPresses; ++press) {
+    game.press("h");
+    std::this_thread::sleep_for(milliseconds(400));
+  }
   const std::pair<int, int> played = settledDeathCounts(game);
-  EXPECT_GE(played.first, 4) << "a tap was lost";
-  EXPECT_EQ(played.first, played.second) << "Talvorund died " << played.first << " times, Kestrani " << played.second;
+  EXPECT_EQ(played, std::make_pair(kPresses, kPresses));
 
   game.tap("Pause");
   std::this_thread::sleep_for(milliseconds(1000));
   game.press("h");
-  EXPECT_EQ(settledDeathCounts(game), played) << "a tap while paused destroyed a ship";
+  EXPECT_EQ(settledDeathCounts(game), played) << "a press while paused destroyed a ship";
   game.tap("Pause");
   std::this_thread::sleep_for(milliseconds(1000));
-  EXPECT_EQ(settledDeathCounts(game), played) << "a tap while paused acted once the pause ended";
+  EXPECT_EQ(settledDeathCounts(game), played) << "a press while paused acted once the pause ended";
 
   // Escape ends a paused match too.
   game.tap("Pause");
   std::this_thread::sleep_for(milliseconds(500));
+  endWithEscape(game);
+}
+
+// Held, the key destroys both ships in every frame it is down for: more
+// than once in a hold of many frames, and each ship as often as the other.
+TEST(Match, HeldSelfDestructDestroysBothShipsInEveryFrame) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+  game.hold("h", milliseconds(800));
+  const std::pair<int, int> deaths = settledDeathCounts(game);
+  EXPECT_GE(deaths.first, 2);
+  EXPECT_EQ(deaths.first, deaths.second);
   endWithEscape(game);
 }
 

@@ -30,12 +30,12 @@ TEST(Platforms, ADriverWithoutMultisamplingShowsBothViews) {
   endWithEscape(game);
 }
 
-// The window has twice as many pixels each way as its coordinates, as on a
-// desktop scaled by two: views, their targets and the display follow the
-// pixels and fill the window.
+// A test build of the game whose window has twice as many pixels each way
+// as window coordinates, as on a desktop scaled by two: views, their targets
+// and the display follow the pixels and fill the window.
 TEST(Platforms, OnADesktopScaledByTwoViewsAndHudFillTheWindow) {
   GameProcess::Options options;
-  options.environment = {"SPACEDUEL_TEST_WINDOW_SCALE=2"};
+  options.executable = SPACEDUEL_SCALED_DESKTOP_GAME;
   options.screen = "1700x1300x24";
   GameProcess game(options);
   ASSERT_TRUE(game.waitForWindow()) << game.standardError();
@@ -81,9 +81,7 @@ TEST(Platforms, WithoutItsDataTheGameSaysWhereItLookedAndEnds) {
               "Game data /data/ is missing (working directory /): run spaceduel from build/bin, or start the installed "
               "game with its launcher\n");
     EXPECT_EQ(game.standardOutput(), "");
-    if (!noDisplay) {
-      EXPECT_FALSE(game.waitForWindow(std::chrono::seconds(1)));
-    }
+    EXPECT_FALSE(game.madeAWindow());
   }
 }
 

@@ -3,10 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -35,20 +40,6 @@ Image waitForMatch(GameProcess& game, const Image& target, const Region& region,
                    const std::string& name) {
   return waitFor(
       game, [&](const Image& shot) { return differenceIn(target, shot, region) < tolerance; }, name);
-}
-
-// Whether the message box is on screen: column for column it then looks like
-// the triangle counter's box beside it, whatever the scene behind.
-bool messageBoxShown(const Image& shot) {
-  double sum = 0.0;
-  long n = 0;
-  for (int y = 541; y < 599; ++y)
-    for (int dx = 0; dx < 40; ++dx)
-      for (int c = 0; c < 3; ++c) {
-        sum += std::abs(shot.at(700 + dx, y)[c] - shot.at(240 + dx, y)[c]);
-        ++n;
-      }
-  return sum / n < 2.0;
 }
 
 // Taps a key and waits for the message box to show a new text. (The box
@@ -93,14 +84,36 @@ TEST_F(Switches, PauseFreezesTheMatchAndASecondPauseResumes) {
   EXPECT_GT(differenceIn(resumed, moved, kRightView), 1.0);
 }
 
+// Pixels of a region that are black, or nearly.
+int blackPixels(const Image& shot, const Region& r) {
+  return countPixels(shot, r, [](const uint8_t* p) { return p[0] + p[1] + p[2] < 45; });
+}
+
+// Pixels of a region that are lit and not the arena grid's green: the grid
+// is drawn as lines in any mode, the models' edges only in wire frame.
+int litModelPixels(const Image& shot, const Region& r) {
+  return countPixels(shot, r, [](const uint8_t* p) {
+    const bool green = p[1] > 80 && p[1] > p[0] + 40 && p[1] > p[2] + 40;
+    return p[0] + p[1] + p[2] > 150 && !green;
+  });
+}
+
+// Where each player's own ship sits in its view.
+constexpr Region kOwnShip[] = {{110, 310, 290, 420}, {510, 310, 690, 420}};
+
+// In wire frame each view is dark between the edges of its models, the grid
+// and the sky cube, and the own ship shows as its edges: neither the filled
+// picture nor a black view.
 TEST_F(Switches, WireFrameDrawsOnlyEdgesUntilSwitchedBack) {
   const Image filled = freezeWithMessage(game, "wire");
   game.tap("F3");
   const Image wire = waitForChange(game, filled, kBothViews, 10.0, "wire-on");
-  for (const Region& view : {kLeftView, kRightView}) {
-    EXPECT_GT(differenceIn(filled, wire, view), 10.0);
-    EXPECT_LT(wire.meanBrightness(view.x0, view.y0, view.x1, view.y1),
-              0.7 * filled.meanBrightness(view.x0, view.y0, view.x1, view.y1));
+  for (size_t view = 0; view < 2; ++view) {
+    const Region& r = view == 0 ? kLeftView : kRightView;
+    SCOPED_TRACE(view == 0 ? "left view" : "right view");
+    const int area = (r.x1 - r.x0) * (r.y1 - r.y0);
+    EXPECT_GT(blackPixels(wire, r), area / 2);
+    EXPECT_GT(litModelPixels(wire, kOwnShip[view]), 600);
   }
   pause(milliseconds(1000));
   EXPECT_GT(differenceIn(filled, game.screenshot("wire-still"), kBothViews), 10.0);
@@ -110,11 +123,45 @@ TEST_F(Switches, WireFrameDrawsOnlyEdgesUntilSwitchedBack) {
   EXPECT_LT(differenceIn(filled, back, kBothViews), 1.0);
 }
 
+// The pixels of a region that differ clearly between two pictures, taken
+// from the second.
+std::vector<const uint8_t*> changedIn(const Image& before, const Image& after, const Region& r) {
+  std::vector<const uint8_t*> changed;
+  for (int y = r.y0; y < r.y1; ++y)
+    for (int x = r.x0; x < r.x1; ++x)
+      if (changedAt(before, after, x, y)) changed.push_back(after.at(x, y));
+  return changed;
+}
+
+// The mean brightness of the pixels, 0..255.
+double meanBrightness(const std::vector<const uint8_t*>& pixels) {
+  double sum = 0.0;
+  for (const uint8_t* p : pixels) sum += (p[0] + p[1] + p[2]) / 3.0;
+  return pixels.empty() ? 0.0 : sum / static_cast<double>(pixels.size());
+}
+
+// How many distinct colours the pixels hold.
+size_t distinctColours(const std::vector<const uint8_t*>& pixels) {
+  std::set<uint32_t> colours;
+  for (const uint8_t* p : pixels) colours.insert(static_cast<uint32_t>(p[0]) << 16 | p[1] << 8 | p[2]);
+  return colours.size();
+}
+
+// The next sky replaces most of each view, and it is a sky: stars and clouds
+// of many colours, about as bright as the first. A blank sky leaves the
+// changed pixels black but for the dust drawn over it.
 TEST_F(Switches, SkyKeyChangesTheSkyInBothViews) {
   const Image before = freezeWithMessage(game, "sky");
   game.tap("F7");
   const Image after = waitForChange(game, before, kBothViews, 5.0, "sky-next");
-  for (const Region& view : {kLeftView, kRightView}) EXPECT_GT(differenceIn(before, after, view), 5.0);
+  for (const Region& view : {kLeftView, kRightView}) {
+    SCOPED_TRACE(view.x0 == 0 ? "left view" : "right view");
+    const std::vector<const uint8_t*> sky = changedIn(before, after, view);
+    const size_t area = static_cast<size_t>((view.x1 - view.x0) * (view.y1 - view.y0));
+    EXPECT_GT(sky.size(), area / 2);
+    EXPECT_GT(meanBrightness(sky), 15.0);
+    EXPECT_GT(distinctColours(sky), 2000u);
+  }
 }
 
 TEST_F(Switches, ShaderReloadKeepsTheSamePicture) {

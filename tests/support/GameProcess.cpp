@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -140,7 +141,13 @@ std::string GameProcess::onDisplay(const std::string& command) const {
 }
 
 GameProcess::GameProcess(const Options& options) {
-  if (!options.noDisplay) startDisplay(options.screen);
+  if (!options.noDisplay) {
+    startDisplay(options.screen);
+    watcher = XOpenDisplay(display.c_str());
+    if (!watcher) throw std::runtime_error("cannot watch display " + display);
+    XSelectInput(watcher, DefaultRootWindow(watcher), SubstructureNotifyMask);
+    XSync(watcher, False);
+  }
   char logTemplate[] = "/tmp/spaceduel-e2e-XXXXXX";
   if (!mkdtemp(logTemplate)) throw std::runtime_error("cannot make a log folder");
   logDir = logTemplate;
@@ -157,7 +164,7 @@ GameProcess::GameProcess(const Options& options) {
       unsetenv("DISPLAY");
     else
       setenv("DISPLAY", display.c_str(), 1);
-    execl(SPACEDUEL_GAME, SPACEDUEL_GAME, static_cast<char*>(nullptr));
+    execl(options.executable.c_str(), options.executable.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
 }
@@ -167,6 +174,7 @@ GameProcess::~GameProcess() {
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
   }
+  if (watcher) XCloseDisplay(watcher);
   if (server > 0) {
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
@@ -187,6 +195,16 @@ bool GameProcess::waitForWindow(std::chrono::seconds timeout) {
     pause(100);
   }
   return false;
+}
+
+bool GameProcess::madeAWindow() {
+  if (!watcher) return false;
+  while (XPending(watcher) > 0) {
+    XEvent event;
+    XNextEvent(watcher, &event);
+    if (event.type == CreateNotify || event.type == MapNotify) windowMade = true;
+  }
+  return windowMade;
 }
 
 bool GameProcess::waitForStart() {
@@ -225,7 +243,18 @@ void GameProcess::tap(const std::string& keyName) {
   keyUp(keyName);
 }
 
-void GameProcess::press(const std::string& keyName) { onDisplay("xdotool key --delay 0 " + keyName); }
+// Both events go out in one write and the server handles them back to back;
+// the game's event handling between two frames then reads both.
+void GameProcess::press(const std::string& keyName) {
+  Display* x = XOpenDisplay(display.c_str());
+  ASSERT_NE(x, nullptr) << "cannot open display " << display;
+  const KeyCode code = XKeysymToKeycode(x, XStringToKeysym(keyName.c_str()));
+  EXPECT_NE(code, 0) << "no key " << keyName;
+  XTestFakeKeyEvent(x, code, True, CurrentTime);
+  XTestFakeKeyEvent(x, code, False, CurrentTime);
+  XFlush(x);
+  XCloseDisplay(x);
+}
 
 void GameProcess::keyDown(const std::string& keyName) { onDisplay("xdotool keydown " + keyName); }
 
@@ -250,6 +279,11 @@ void GameProcess::closeWindow() {
   XSendEvent(x, window, False, NoEventMask, &event);
   XFlush(x);
   XCloseDisplay(x);
+}
+
+void GameProcess::resizeWindow(int width, int height) {
+  onDisplay("xdotool windowsize " + std::to_string(window) + " " + std::to_string(width) + " " +
+            std::to_string(height));
 }
 
 Image GameProcess::screenshot(const std::string& name) {

@@ -50,6 +50,8 @@ class GameProcess {
     std::vector<std::string> environment;
     // The X server's screen, large enough for the window.
     std::string screen = "1024x768x24";
+    // The program started: the game, or a test build of it.
+    std::string executable = SPACEDUEL_GAME;
   };
 
   GameProcess();
@@ -60,15 +62,20 @@ class GameProcess {
 
   // Waits until the game's window is mapped; false on time-out or exit.
   bool waitForWindow(std::chrono::seconds timeout = std::chrono::seconds(30));
+  // Whether any window has been made on the game's X server since it
+  // started, even one already gone again.
+  bool madeAWindow();
   // Waits until the game has drawn its first frames.
   bool waitForStart();
   // Waits until the standard output holds text at least count times.
   bool waitForOutput(const std::string& text, int count = 1, std::chrono::seconds timeout = std::chrono::seconds(30));
 
   // Key names are X key symbols: "Escape", "F1", "h", "Control_L", "Pause".
+  // Holds a key for 150 ms, as a player taps it: several frames of a slow
+  // game see it held.
   void tap(const std::string& keyName);
-  // Presses and releases a key in one go, so that both events usually
-  // arrive between two frames of the game.
+  // Presses and releases a key in one request to the X server, so that the
+  // game receives both events together, between two of its frames.
   void press(const std::string& keyName);
   void keyDown(const std::string& keyName);
   void keyUp(const std::string& keyName);
@@ -76,6 +83,9 @@ class GameProcess {
 
   // Asks the window to close, as a window manager's close button does.
   void closeWindow();
+  // Gives the window a new size in pixels, as a window manager does when
+  // the player drags its border.
+  void resizeWindow(int width, int height);
 
   // Saves the window as PNG under the suite's screenshot folder and returns
   // its pixels.
@@ -96,6 +106,11 @@ class GameProcess {
 
   pid_t server = -1;
   std::string display;
+  // Told of every window made on the display, from before the game starts
+  // (Xlib's Display, which this header does not include: its macros clash
+  // with the test framework's names).
+  struct _XDisplay* watcher = nullptr;
+  bool windowMade = false;
   pid_t child = -1;
   unsigned long window = 0;
   std::string logDir;

@@ -4,7 +4,8 @@
 
 // A test that runs against the whole match: the game's window, physics
 // world, scene and GUI, built once per test process exactly as the game
-// builds them.
+// builds them, and random numbers from a fixed seed, so that a test comes
+// out the same in every run.
 class MatchTest : public testing::Test {
  protected:
   static void SetUpTestSuite();

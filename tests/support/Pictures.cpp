@@ -1,5 +1,7 @@
 #include "support/Pictures.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <thread>
 
@@ -36,11 +38,27 @@ bool anyChangeIn(const Image& a, const Image& b, const Region& r) {
   return false;
 }
 
+bool messageBoxShown(const Image& shot) {
+  double sum = 0.0;
+  long n = 0;
+  for (int y = 541; y < 599; ++y)
+    for (int dx = 0; dx < 40; ++dx)
+      for (int c = 0; c < 3; ++c) {
+        sum += std::abs(shot.at(700 + dx, y)[c] - shot.at(240 + dx, y)[c]);
+        ++n;
+      }
+  return sum / n < 2.0;
+}
+
 Image waitFor(GameProcess& game, const std::function<bool(const Image&)>& check, const std::string& name,
               std::chrono::seconds timeout) {
   const auto deadline = Clock::now() + timeout;
   Image shot = game.screenshot(name);
-  while (!check(shot) && Clock::now() < deadline) {
+  while (!check(shot)) {
+    if (Clock::now() >= deadline) {
+      ADD_FAILURE() << "waited " << timeout.count() << " s in vain for the picture " << name;
+      break;
+    }
     std::this_thread::sleep_for(milliseconds(200));
     shot = game.screenshot(name);
   }
@@ -54,7 +72,11 @@ Image waitUntilStill(GameProcess& game, const std::string& name) {
     std::this_thread::sleep_for(milliseconds(500));
     Image shot = game.screenshot(name);
     const bool still = !anyChangeIn(previous, shot, kLeftView) && !anyChangeIn(previous, shot, kRightView);
-    if (still || Clock::now() > deadline) return shot;
+    if (still) return shot;
+    if (Clock::now() > deadline) {
+      ADD_FAILURE() << "the picture " << name << " still moved after ten seconds";
+      return shot;
+    }
     previous = shot;
   }
 }

@@ -30,13 +30,18 @@ bool changedAt(const Image& a, const Image& b, int x, int y);
 // Whether any pixel of a region changed clearly.
 bool anyChangeIn(const Image& a, const Image& b, const Region& r);
 
-// Takes screenshots until one passes the check or the time is up; returns
-// the last one taken.
+// Whether the message box is on screen: column for column it then looks like
+// the triangle counter's box beside it, whatever the scene behind (so the
+// stats must be shown).
+bool messageBoxShown(const Image& shot);
+
+// Takes screenshots until one passes the check and returns it; fails the
+// test when the time is up first (and returns the last one taken).
 Image waitFor(GameProcess& game, const std::function<bool(const Image&)>& check, const std::string& name,
               std::chrono::seconds timeout = std::chrono::seconds(10));
 // Returns a picture once two in a row, taken half a second apart, show both
-// views alike: the match stands still, though frames are still drawn. Gives
-// up after ten seconds.
+// views alike: the match stands still, though frames are still drawn. Fails
+// the test when the views still move after ten seconds.
 Image waitUntilStill(GameProcess& game, const std::string& name);
 // Pauses the match and returns a picture of it standing still.
 Image freeze(GameProcess& game, const std::string& name);

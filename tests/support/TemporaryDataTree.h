@@ -1,7 +1,6 @@
 #pragma once
 
-#include <gtest/gtest.h>
-#include <stdlib.h>
+#include "support/TemporaryFolder.h"
 
 #include <filesystem>
 #include <string>
@@ -10,24 +9,19 @@
 // working directory while it lives, so the game finds its files in root/data.
 class TemporaryDataTree {
  public:
-  explicit TemporaryDataTree(const std::string& prefix) {
-    std::string pattern = testing::TempDir() + prefix + "-XXXXXX";
-    root = mkdtemp(pattern.data());
-    std::filesystem::create_directories(root / "bin");
-    std::filesystem::create_directories(root / "data");
+  explicit TemporaryDataTree(const std::string& prefix) : root(prefix) {
+    std::filesystem::create_directories(root.path() / "bin");
+    std::filesystem::create_directories(root.path() / "data");
     previousDir = std::filesystem::current_path();
-    std::filesystem::current_path(root / "bin");
+    std::filesystem::current_path(root.path() / "bin");
   }
-  ~TemporaryDataTree() {
-    std::filesystem::current_path(previousDir);
-    std::filesystem::remove_all(root);
-  }
+  ~TemporaryDataTree() { std::filesystem::current_path(previousDir); }
   TemporaryDataTree(const TemporaryDataTree&) = delete;
   TemporaryDataTree& operator=(const TemporaryDataTree&) = delete;
 
-  std::filesystem::path data() const { return root / "data"; }
+  std::filesystem::path data() const { return root.path() / "data"; }
 
  private:
-  std::filesystem::path root;
+  const TemporaryFolder root;
   std::filesystem::path previousDir;
 };

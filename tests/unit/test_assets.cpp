@@ -1,4 +1,5 @@
 #include "support/NamedCase.h"
+#include "support/TemporaryFolder.h"
 
 // The generated data tree: every model imports the way the game imports it,
 // every image is in the TGA subset the game reads, the sky cube maps are
@@ -22,8 +23,6 @@
 #include <map>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace {
 
@@ -680,8 +679,8 @@ std::string contents(const fs::path& p) {
 }
 
 TEST(AssetGenerator, RewritesTheSameBytesAndEveryFileTheGameLoads) {
-  fs::path fresh = fs::temp_directory_path() / ("spaceduel-assets-" + std::to_string(::getpid()));
-  fs::remove_all(fresh);
+  const TemporaryFolder folder("assets");
+  const fs::path fresh = folder.path() / "data";
   std::string command = std::string("\"") + SPACEDUEL_ASSETGEN + "\" \"" + fresh.string() + "\" > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
 
@@ -696,7 +695,6 @@ TEST(AssetGenerator, RewritesTheSameBytesAndEveryFileTheGameLoads) {
   // The build's data tree came from an earlier run of the same generator.
   for (const std::string& file : expected)
     EXPECT_TRUE(contents(fresh / file) == contents(dataPath(file))) << file << " differs between runs";
-  fs::remove_all(fresh);
 }
 
 TEST(AssetGenerator, RefusesToRunWithoutAnOutputDirectory) {

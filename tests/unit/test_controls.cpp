@@ -9,6 +9,7 @@
 #include "support/MatchTest.h"
 
 #include <gtest/gtest.h>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -71,21 +72,6 @@ TEST_F(Controls, KeySetsFollowTheTable) {
                    Key{'L'}, Key{288}, Key{'7'}, Key{'8'}, Key{'9'}, Key{'0'}};
   EXPECT_EQ(playerOneKeys(), one);
   EXPECT_EQ(playerTwoKeys(), two);
-}
-
-TEST_F(Controls, PitchUpAndDownTogetherCancel) {
-  Game* game = Game::instance();
-  game->update(0.05f);
-  const glm::vec3 spin = toGlmSpin(game->getShip1());
-  glfw2::simulateKey(Key::W, KeyAction::Press);
-  glfw2::simulateKey(Key::S, KeyAction::Press);
-  ShipController controller(game->getShip1(), game->getCamera1());
-  controller.setKeys(playerOneKeys());
-  controller.apply(controller.read(glfw2::readInput()), 0.05f);
-  glfw2::simulateKey(Key::W, KeyAction::Release);
-  glfw2::simulateKey(Key::S, KeyAction::Release);
-  const glm::vec3 after = toGlmSpin(game->getShip1());
-  EXPECT_NEAR(glm::length(after - spin), 0.0f, 1e-5f);
 }
 
 TEST_F(Controls, ZoomKeyStopsJustAbove45Degrees) {
@@ -226,28 +212,199 @@ INSTANTIATE_TEST_SUITE_P(
                     JoystickCase{"oneAxis", 1, 6, "Joystick 0 detected, but doesnt meet requirements\n", false}),
     testing::PrintToStringParamName());
 
-class JoystickDriving : public MatchTest {
- protected:
-  void TearDown() override { glfw2::simulateJoystick(0, nullptr, 0, nullptr, 0); }
+// What one frame of held keys, stick and buttons must do to a player's ship
+// and camera, in degrees per second: turns about the ship's own side (x),
+// forward (y) and up (z) axes, a positive turn counter-clockwise seen from
+// the axis' tip; the field of view's widening; the camera's swing towards
+// the ship's right; and whether the weapons' timers run and the brake holds.
+struct Effect {
+  glm::vec3 turn{0.0f};
+  float zoom = 0.0f;
+  float orbit = 0.0f;
+  bool laser = false;
+  bool rocket = false;
+  bool brake = false;
 };
 
-TEST_F(JoystickDriving, StickPitchesAndRollsAndButtonsFireAndZoom) {
-  Game* game = Game::instance();
-  Ship* ship = game->getShip1();
-  const float forward[2] = {0.0f, 1.0f};
-  unsigned char buttons[6] = {1, 0, 0, 0, 1, 0};
-  glfw2::simulateJoystick(0, forward, 2, buttons, 6);
-  ShipController controller(ship, game->getCamera1());
-  controller.detectJoystick(0);
-  const size_t shots = game->getProjectiles().size();
-  const glm::vec3 spinBefore = toGlmSpin(ship);
-  for (int frame = 0; frame < 4; ++frame) controller.apply(controller.read(glfw2::readInput()), 0.05f);
-  const glm::vec3 spin = toGlmSpin(ship) - spinBefore;
-  // Stick forward puts the nose down: a negative turn about the side axis.
-  const glm::vec3 side(ship->getModelMatrix()[0]);
-  EXPECT_LT(glm::dot(spin, side), -0.01f);
-  EXPECT_EQ(game->getProjectiles().size(), shots + 1);
-  EXPECT_LT(game->getCamera1()->getFieldOfView(), 70.0f);
+Effect turns(float side, float forward, float up) {
+  Effect effect;
+  effect.turn = {side, forward, up};
+  return effect;
+}
+
+Effect zooms(float rate) {
+  Effect effect;
+  effect.zoom = rate;
+  return effect;
+}
+
+Effect orbits(float rate) {
+  Effect effect;
+  effect.orbit = rate;
+  return effect;
+}
+
+Effect fires(bool laser, bool rocket) {
+  Effect effect;
+  effect.laser = laser;
+  effect.rocket = rocket;
+  return effect;
+}
+
+Effect brakes() {
+  Effect effect;
+  effect.brake = true;
+  return effect;
+}
+
+constexpr float kRate = kKeyTurnRate;
+constexpr float kStickRoll = 60.0f;
+
+struct RoleCase : testsupport::NamedCase {
+  // 0 for player 1, 1 for player 2.
+  int player;
+  std::vector<Key> keys;
+  // The player's joystick as the windowing library reports a real one: two
+  // axes, the vertical one positive downwards (pulled towards the player),
+  // and six buttons. None when empty.
+  std::vector<float> stick;
+  std::vector<unsigned char> buttons;
+  Effect effect;
+};
+
+std::vector<unsigned char> button(int number) {
+  std::vector<unsigned char> buttons(6, 0);
+  buttons[static_cast<size_t>(number)] = 1;
+  return buttons;
+}
+
+const std::vector<unsigned char> kNoButtons(6, 0);
+const std::vector<float> kStickCentred = {0.0f, 0.0f};
+
+// A ship turned away from the world's axes, so that a turn about a world
+// axis instead of the ship's own shows.
+glm::mat4 tiltedAt(const glm::vec3& position) {
+  return glm::translate(glm::mat4(1.0f), position) *
+         glm::rotate(glm::mat4(1.0f), glm::radians(40.0f), glm::normalize(glm::vec3(1.0f, 2.0f, 3.0f)));
+}
+
+// The camera's swing about its ship's up axis, in degrees towards the ship's
+// right, from where it sits behind the ship.
+float swing(const Camera& camera) {
+  const glm::vec3 offset(camera.getModelMatrix()[3]);
+  return glm::degrees(std::atan2(offset.x, -offset.y));
+}
+
+// Each role of both key sets, the stick through the conversion a real
+// stick's axes take, the buttons, and the rules for keys held together:
+// opposite roles cancel, a role held on a key and a button counts once, the
+// stick adds to the keys.
+const RoleCase kRoles[] = {
+    {"oneRollLeftA", 0, {Key::A}, {}, {}, turns(0, -kRate, 0)},
+    {"onePitchDownW", 0, {Key::W}, {}, {}, turns(-kRate, 0, 0)},
+    {"oneRollRightD", 0, {Key::D}, {}, {}, turns(0, kRate, 0)},
+    {"onePitchUpS", 0, {Key::S}, {}, {}, turns(kRate, 0, 0)},
+    {"oneYawLeftQ", 0, {Key::Q}, {}, {}, turns(0, 0, kRate)},
+    {"oneYawRightE", 0, {Key::E}, {}, {}, turns(0, 0, -kRate)},
+    {"oneLaserLeftCtrl", 0, {Key::LeftCtrl}, {}, {}, fires(true, false)},
+    {"oneRocketR", 0, {Key::R}, {}, {}, fires(false, true)},
+    {"oneBrakeLeftShift", 0, {Key::LeftShift}, {}, {}, brakes()},
+    {"oneZoomIn1", 0, {Key::Digit1}, {}, {}, zooms(-kRate)},
+    {"oneZoomOut2", 0, {Key::Digit2}, {}, {}, zooms(kRate)},
+    {"oneOrbitLeft3", 0, {Key::Digit3}, {}, {}, orbits(-kRate)},
+    {"oneOrbitRight4", 0, {Key::Digit4}, {}, {}, orbits(kRate)},
+    {"twoRollLeftLeft", 1, {Key::Left}, {}, {}, turns(0, -kRate, 0)},
+    {"twoPitchDownUp", 1, {Key::Up}, {}, {}, turns(-kRate, 0, 0)},
+    {"twoRollRightRight", 1, {Key::Right}, {}, {}, turns(0, kRate, 0)},
+    {"twoPitchUpDown", 1, {Key::Down}, {}, {}, turns(kRate, 0, 0)},
+    {"twoYawLeftDelete", 1, {Key::Delete}, {}, {}, turns(0, 0, kRate)},
+    {"twoYawRightPageDown", 1, {Key::PageDown}, {}, {}, turns(0, 0, -kRate)},
+    {"twoLaserRightCtrl", 1, {Key::RightCtrl}, {}, {}, fires(true, false)},
+    {"twoRocketL", 1, {Key::L}, {}, {}, fires(false, true)},
+    {"twoBrakeRightShift", 1, {Key::RightShift}, {}, {}, brakes()},
+    {"twoZoomIn7", 1, {Key::Digit7}, {}, {}, zooms(-kRate)},
+    {"twoZoomOut8", 1, {Key::Digit8}, {}, {}, zooms(kRate)},
+    {"twoOrbitLeft9", 1, {Key::Digit9}, {}, {}, orbits(-kRate)},
+    {"twoOrbitRight0", 1, {Key::Digit0}, {}, {}, orbits(kRate)},
+    {"otherPlayersKeysDoNothing", 0, {Key::Up, Key::Left, Key::RightCtrl, Key::Digit7}, {}, {}, Effect{}},
+    {"stickForwardPitchesDown", 0, {}, {0.0f, -1.0f}, kNoButtons, turns(-kRate, 0, 0)},
+    {"stickBackPitchesUp", 1, {}, {0.0f, 1.0f}, kNoButtons, turns(kRate, 0, 0)},
+    {"stickRightRollsRight", 0, {}, {1.0f, 0.0f}, kNoButtons, turns(0, kStickRoll, 0)},
+    {"stickHalfLeftRollsLeftHalf", 1, {}, {-0.5f, 0.0f}, kNoButtons, turns(0, -kStickRoll / 2, 0)},
+    {"stickCorner", 0, {}, {1.0f, -1.0f}, kNoButtons, turns(-kRate, kStickRoll, 0)},
+    {"button1Laser", 0, {}, kStickCentred, button(0), fires(true, false)},
+    {"button2Brake", 1, {}, kStickCentred, button(1), brakes()},
+    {"button3Rocket", 0, {}, kStickCentred, button(2), fires(false, true)},
+    {"button4Nothing", 1, {}, kStickCentred, button(3), Effect{}},
+    {"button5ZoomIn", 0, {}, kStickCentred, button(4), zooms(-kRate)},
+    {"button6ZoomOut", 1, {}, kStickCentred, button(5), zooms(kRate)},
+    {"pitchDownAndUpCancel", 0, {Key::W, Key::S}, {}, {}, Effect{}},
+    {"rollLeftAndRightCancel", 1, {Key::Left, Key::Right}, {}, {}, Effect{}},
+    {"yawLeftAndRightCancel", 0, {Key::Q, Key::E}, {}, {}, Effect{}},
+    {"zoomInAndOutCancel", 0, {Key::Digit1, Key::Digit2}, {}, {}, Effect{}},
+    {"orbitLeftAndRightCancel", 1, {Key::Digit9, Key::Digit0}, {}, {}, Effect{}},
+    {"zoomOnKeyAndButtonCountsOnce", 0, {Key::Digit1}, kStickCentred, button(4), zooms(-kRate)},
+    {"laserOnKeyAndButtonCountsOnce", 1, {Key::RightCtrl}, kStickCentred, button(0), fires(true, false)},
+    {"zoomInOnKeyOutOnButtonCancel", 0, {Key::Digit1}, kStickCentred, button(5), Effect{}},
+    {"stickAddsToTheKeys", 0, {Key::W, Key::D}, {1.0f, -1.0f}, kNoButtons, turns(-2 * kRate, kRate + kStickRoll, 0)},
+    {"stickAgainstTheKeys", 1, {Key::Up}, {0.0f, 1.0f}, kNoButtons, Effect{}}};
+
+class ControlRoles : public MatchTest {
+ protected:
+  // Applies one frame of the row's input to a ship and camera of player's
+  // own and checks the effect.
+  static void check(const RoleCase& c);
+};
+
+TEST_F(ControlRoles, ActAsTheTableSays) {
+  for (const RoleCase& c : kRoles) {
+    SCOPED_TRACE(c.name);
+    check(c);
+  }
+}
+
+void ControlRoles::check(const RoleCase& c) {
+  constexpr float kDt = 0.05f;
+  Ship ship("Tester");
+  ship.setModelMatrix(tiltedAt({-80.0f, -80.0f, -80.0f}));
+  Camera camera(c.player + 1, c.player == 0);
+  camera.setTarget(&ship);
+  camera.setViewport(0.0f, 0.0f, 400.0f, 600.0f);
+  if (!c.stick.empty())
+    glfw2::simulateJoystick(c.player, c.stick.data(), static_cast<int>(c.stick.size()), c.buttons.data(),
+                            static_cast<int>(c.buttons.size()));
+  ShipController controller(&ship, &camera);
+  controller.setKeys(c.player == 0 ? playerOneKeys() : playerTwoKeys());
+  testing::internal::CaptureStdout();
+  controller.detectJoystick(c.player);
+  testing::internal::GetCapturedStdout();
+
+  for (Key key : c.keys) glfw2::simulateKey(key, KeyAction::Press);
+  const InputSnapshot input = glfw2::readInput();
+  for (Key key : c.keys) glfw2::simulateKey(key, KeyAction::Release);
+  glfw2::simulateJoystick(c.player, nullptr, 0, nullptr, 0);
+  ASSERT_EQ(controller.usesJoystick(), !c.stick.empty());
+
+  const glm::vec3 spin = toGlmSpin(&ship);
+  const float fieldOfView = camera.getFieldOfView();
+  const float swingBefore = swing(camera);
+  controller.apply(controller.read(input), kDt);
+
+  // A turn of r degrees is the angular impulse mass × radians(r) about the
+  // ship's axis: the spin about that axis grows by it over the inertia.
+  const glm::mat3 basis(ship.getModelMatrix());
+  const glm::vec3 localTurn = glm::transpose(basis) * (toGlmSpin(&ship) - spin);
+  const btVector3& inverseInertia = ship.getRigidBody()->getInvInertiaDiagLocal();
+  for (int axis = 0; axis < 3; ++axis) {
+    const float expected = ship.getMass() * glm::radians(c.effect.turn[axis] * kDt) * inverseInertia[axis];
+    EXPECT_NEAR(localTurn[axis], expected, 1e-5f) << "about the ship's "
+                                                  << "xyz"[axis] << " axis";
+  }
+  EXPECT_NEAR(camera.getFieldOfView() - fieldOfView, c.effect.zoom * kDt, 1e-4f);
+  EXPECT_NEAR(swing(camera) - swingBefore, c.effect.orbit * kDt, 1e-3f);
+  EXPECT_FLOAT_EQ(ship.getLaserTimer(), c.effect.laser ? kDt : 0.0f);
+  EXPECT_FLOAT_EQ(ship.getRocketTimer(), c.effect.rocket ? kDt : 0.0f);
+  EXPECT_EQ(ship.getCurrentSpeed(), c.effect.brake ? 0.0001f : 7.0f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "hud/DataResourceProvider.h"
 #include "io/DataFile.h"
 #include "support/NamedCase.h"
+#include "support/TemporaryFolder.h"
 
 #include <CEGUI/Exceptions.h>
 #include <gtest/gtest.h>
@@ -20,22 +21,14 @@ namespace fs = std::filesystem;
 // A temporary directory, removed with everything in it.
 class ScratchDirectory {
  public:
-  ScratchDirectory() {
-    std::string pattern = testing::TempDir() + "datafile-XXXXXX";
-    root = mkdtemp(pattern.data());
-  }
-  ~ScratchDirectory() { fs::remove_all(root); }
-  ScratchDirectory(const ScratchDirectory&) = delete;
-  ScratchDirectory& operator=(const ScratchDirectory&) = delete;
-
-  std::string path(const std::string& name) const { return (root / name).string(); }
+  std::string path(const std::string& name) const { return folder / name; }
   std::string write(const std::string& name, const std::string& text) const {
     std::ofstream(path(name), std::ios::binary) << text;
     return path(name);
   }
 
  private:
-  fs::path root;
+  const TemporaryFolder folder{"datafile"};
 };
 
 // What stands where a data file should be.

@@ -1,4 +1,5 @@
 #include "core/DataTree.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,18 +17,15 @@ namespace fs = std::filesystem;
 class StartFolder {
  public:
   explicit StartFolder(std::initializer_list<const char*> dataFolders, bool withData = true) {
-    std::string pattern = testing::TempDir() + "start-XXXXXX";
-    root = mkdtemp(pattern.data());
-    fs::create_directories(root / "bin");
-    if (withData) fs::create_directories(root / "data");
-    for (const char* folder : dataFolders) fs::create_directories(root / "data" / folder);
+    fs::create_directories(root.path() / "bin");
+    if (withData) fs::create_directories(root.path() / "data");
+    for (const char* folder : dataFolders) fs::create_directories(root.path() / "data" / folder);
   }
-  ~StartFolder() { fs::remove_all(root); }
-  fs::path bin() const { return root / "bin"; }
-  std::string data() const { return (root / "data").string() + "/"; }
+  fs::path bin() const { return root.path() / "bin"; }
+  std::string data() const { return (root.path() / "data").string() + "/"; }
 
  private:
-  fs::path root;
+  const TemporaryFolder root{"start"};
 };
 
 TEST(DataTree, AllFoldersTheGameNeedsMeanNoMessage) {

@@ -8,6 +8,7 @@
 #include "scene/Camera.h"
 #include "support/NamedCase.h"
 #include "support/GlTest.h"
+#include "support/TemporaryFolder.h"
 
 #include <BulletCollision/Gimpact/btGImpactShape.h>
 #include <gtest/gtest.h>
@@ -146,13 +147,11 @@ TEST(MeshBounds, HalfTheBoxDiagonalAroundItsCentre) {
   EXPECT_EQ(mesh.getBoundsRadius(), 3.0f);
 }
 
-// Model files written for one test into the working directory's temp area.
+// A model file written for one test into a folder of its own.
 class ModelFile {
  public:
-  ModelFile(const std::string& name, const std::string& text) : path("/tmp/spaceduel-test-" + name) {
-    std::ofstream(path) << text;
-  }
-  ~ModelFile() { std::remove(path.c_str()); }
+  ModelFile(const std::string& name, const std::string& text) : path(folder / name) { std::ofstream(path) << text; }
+  const TemporaryFolder folder{"model"};
   const std::string path;
 };
 
@@ -198,14 +197,15 @@ TEST_F(MeshImport, UnreadableModelEndsWithExitCodeOne) {
 // file, which ends the game like a missing one, with the reason; so does a
 // COLLADA model, whose text the game reads first.
 TEST_F(MeshImport, RefusedModelEndsWithExitCodeOneSayingWhy) {
-  for (const char* name : {"/tmp/spaceduel-test-dir.obj", "/tmp/spaceduel-test-dir.dae"}) {
+  const TemporaryFolder folder("refused");
+  for (const char* file : {"dir.obj", "dir.dae"}) {
+    const std::string name = folder / file;
     SCOPED_TRACE(name);
-    ASSERT_EQ(mkdir(name, 0700), 0);
+    ASSERT_EQ(mkdir(name.c_str(), 0700), 0);
     Mesh mesh(GL_TRIANGLES);
-    EXPECT_EXIT(mesh.loadFromFile(name), testing::ExitedWithCode(1),
-                std::string("Mesh::loadFromFile: failed importing file: ") + name +
-                    ": refused: it is a directory, not a regular file");
-    rmdir(name);
+    EXPECT_EXIT(
+        mesh.loadFromFile(name), testing::ExitedWithCode(1),
+        "Mesh::loadFromFile: failed importing file: " + name + ": refused: it is a directory, not a regular file");
   }
 }
 

@@ -1,4 +1,10 @@
 #include "core/FrameCounter.h"
+#include "core/Game.h"
+#include "core/MainLoop.h"
+#include "hud/Hud.h"
+#include "input/Command.h"
+#include "physics/Ship.h"
+#include "support/MatchTest.h"
 #include "support/NamedCase.h"
 
 #include <gtest/gtest.h>
@@ -41,5 +47,29 @@ INSTANTIATE_TEST_SUITE_P(Spans, FrameCounterTest,
                              // Eight frames of 1/8 s add up to exactly one second: no report yet.
                              FrameCase{"manySmallFrames", std::vector<double>(9, 0.125), {0, 0, 0, 0, 0, 0, 0, 0, 9}}),
                          testing::PrintToStringParamName());
+
+class MainLoopTiming : public MatchTest {};
+
+// The loop's clock starts with the windowing library, before the scene is
+// built: the first frame lasts the whole start-up, so a start-up of more
+// than five seconds hides the start message in the first frame. Every later
+// frame lasts from the one before.
+TEST_F(MainLoopTiming, FirstFrameLastsFromTheTimerStart) {
+  Game* game = Game::instance();
+  Ship* ship = game->getShip1();
+  ship->resetState();
+  ASSERT_TRUE(game->getHud()->isMessageVisible());
+  FrameCommands firing;
+  firing.players[0].fireLaser = true;
+  MainLoop loop;
+  loop.runFrame(0.12, firing);
+  EXPECT_NEAR(ship->getLaserTimer(), 0.12f, 1e-6f);
+  loop.runFrame(0.14, firing);
+  EXPECT_NEAR(ship->getLaserTimer(), 0.14f, 1e-6f);
+
+  MainLoop slowStart;
+  slowStart.runFrame(5.5);
+  EXPECT_FALSE(game->getHud()->isMessageVisible());
+}
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "geometry/Mesh.h"
 #include "geometry/ModelArrays.h"
 #include "support/NamedCase.h"
+#include "support/TemporaryFolder.h"
 
 #include <assimp/scene.h>
 #include <gtest/gtest.h>
@@ -163,11 +164,11 @@ class MeshImportDeathTest : public testing::TestWithParam<ExitCase> {};
 // and a letter in a COLLADA index list kept it loading until memory ran out.
 TEST_P(MeshImportDeathTest, EndsWithExitCodeOne) {
   const ExitCase& c = GetParam();
-  const std::string path = testing::TempDir() + c.file;
+  const TemporaryFolder folder("import");
+  const std::string path = folder / c.file;
   std::ofstream(path) << c.text;
   Mesh mesh(GL_TRIANGLES);
   EXPECT_EXIT(mesh.loadFromFile(path), testing::ExitedWithCode(1), c.message);
-  std::remove(path.c_str());
 }
 
 INSTANTIATE_TEST_SUITE_P(

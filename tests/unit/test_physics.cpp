@@ -1,5 +1,7 @@
+#include "audio/SoundManager.h"
 #include "core/Game.h"
 #include "core/PowerUpManager.h"
+#include "geometry/MeshManager.h"
 #include "physics/DeadShip.h"
 #include "physics/PhysicalObject.h"
 #include "physics/Projectile.h"
@@ -13,10 +15,14 @@
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <ostream>
+#include <set>
 
 namespace {
 
@@ -77,10 +83,15 @@ class Steering : public MatchTest {
   }
 };
 
+// Speed gain 5, cruise speed 10: the velocity moves 5 × dt of the way to 10
+// along the nose, and past it when 5 × dt is more than 1.
 TEST_F(Steering, OneUpdateFromRestGivesHalfTheCruiseSpeed) {
   auto object = make();
   object->update(0.1f);
   expectNear(toGlm(object->getRigidBody()->getLinearVelocity()), {0.0f, 5.0f, 0.0f});
+  auto overshooting = make();
+  overshooting->update(0.3f);
+  expectNear(toGlm(overshooting->getRigidBody()->getLinearVelocity()), {0.0f, 15.0f, 0.0f});
 }
 
 TEST_F(Steering, BrakeHoldsForTwoUpdatesThenSlowCruise) {
@@ -163,6 +174,84 @@ class ShipRules : public MatchTest {
   std::unique_ptr<Ship> ship;
 };
 
+// A ship is a box of half size 0.5 and mass 10 with the ship model, cruises
+// at 7, pulls its velocity 1.5 × dt of the way there, damps its spin by
+// 0.3 × mass × dt, and starts with ten rockets, full health, no death and
+// no boost.
+TEST_F(ShipRules, StartsWithItsOwnBodySteeringAndStock) {
+  EXPECT_NEAR(ship->getMass(), 10.0f, 1e-5f);
+  const auto* box = dynamic_cast<const btBoxShape*>(ship->getRigidBody()->getCollisionShape());
+  ASSERT_NE(box, nullptr);
+  expectNear(toGlm(box->getHalfExtentsWithMargin()), {0.5f, 0.5f, 0.5f});
+  EXPECT_EQ(ship->getMesh(), MeshManager::instance()->loadMesh(MeshId::Ship));
+  EXPECT_EQ(ship->getCurrentSpeed(), 7.0f);
+  EXPECT_EQ(ship->getRockets(), 10);
+  EXPECT_EQ(ship->getHealth(), 1.0f);
+  EXPECT_EQ(ship->getDeaths(), 0);
+  EXPECT_FALSE(ship->isBoostActive());
+
+  btRigidBody* body = ship->getRigidBody();
+  const btVector3 spin(0.4f, -0.2f, 0.3f);
+  body->setAngularVelocity(spin);
+  ship->update(0.1f);
+  expectNear(toGlm(body->getLinearVelocity()), {0.0f, 1.5f * 0.1f * 7.0f, 0.0f});
+  // The impulse 0.3 × 10 × 0.1 against the spin, over the cube's inertia
+  // 10/3 × (0.25 + 0.25) on every axis.
+  const float share = 0.3f / (10.0f / 3.0f * 0.5f);
+  expectNear(toGlm(body->getAngularVelocity()), toGlm(spin * (1.0f - share)));
+}
+
+// The wreck stays where the ship died, with the ship's last flight, while
+// the ship itself starts again elsewhere with full health.
+TEST_F(ShipRules, DeathLeavesTheWreckWhereTheShipWas) {
+  Game* game = Game::instance();
+  ship->hit(0.5f);
+  const glm::vec3 place = ship->getPosition();
+  const glm::vec3 flight = ship->getFlightVector();
+  const std::set<DeadShip*> before = game->getDeadShips();
+  testing::internal::CaptureStdout();
+  ship->die();
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Ship Tester is dead now..\n");
+  ASSERT_EQ(game->getDeadShips().size(), before.size() + 1);
+  const DeadShip* wreck = nullptr;
+  for (DeadShip* candidate : game->getDeadShips())
+    if (!before.count(candidate)) wreck = candidate;
+  ASSERT_NE(wreck, nullptr);
+  EXPECT_EQ(wreck->getExplosionPosition(), place);
+  expectNear(wreck->getFlightVector(), flight);
+  EXPECT_GT(glm::length(ship->getPosition() - place), 1.0f);
+  EXPECT_EQ(ship->getHealth(), 1.0f);
+  EXPECT_EQ(ship->getDeaths(), 1);
+}
+
+// Resetting restores health and both weapon timers, and leaves the
+// rockets and the deaths.
+TEST_F(ShipRules, ResetKeepsRocketsAndDeaths) {
+  testing::internal::CaptureStdout();
+  ship->die();
+  ship->fireProjectile(0.1f);
+  ship->fireRocket(0.5f);
+  ship->setRockets(3);
+  ship->hit(0.2f);
+  testing::internal::GetCapturedStdout();
+  ASSERT_GT(ship->getLaserTimer(), 0.0f);
+  ASSERT_GT(ship->getRocketTimer(), 0.0f);
+  ship->resetState();
+  EXPECT_EQ(ship->getLaserTimer(), 0.0f);
+  EXPECT_EQ(ship->getRocketTimer(), 0.0f);
+  EXPECT_EQ(ship->getHealth(), 1.0f);
+  EXPECT_EQ(ship->getRockets(), 3);
+  EXPECT_EQ(ship->getDeaths(), 1);
+}
+
+// A ship that leaves the arena comes back in through the opposite face in
+// its own update.
+TEST_F(ShipRules, UpdateWrapsTheShipAroundTheArena) {
+  ship->setPosition(101.0f, 3.0f, -4.0f);
+  ship->update(0.0f);
+  EXPECT_EQ(toGlm(ship->getRigidBody()->getCenterOfMassTransform().getOrigin()), glm::vec3(-100, -3, 4));
+}
+
 TEST_F(ShipRules, LaserCadenceFollowsTheHeldTime) {
   const std::vector<bool> at004 = {false, false, false, true, false, false, false, true};
   for (size_t i = 0; i < at004.size(); ++i) EXPECT_EQ(fireFrame(0.04f), at004[i]) << "frame " << i;
@@ -171,6 +260,17 @@ TEST_F(ShipRules, LaserCadenceFollowsTheHeldTime) {
   EXPECT_FALSE(fireFrame(0.05f));
   EXPECT_FALSE(fireFrame(0.05f));
   EXPECT_TRUE(fireFrame(0.05f));
+}
+
+// Each weapon plays its own sound as it fires: the laser's and the
+// rocket's.
+TEST_F(ShipRules, FiringPlaysTheWeaponsSound) {
+  for (const SoundId id : {SoundId::Laser, SoundId::Rocket}) Mix_HaltChannel(SoundManager::channelOf(id));
+  ship->fireProjectile(0.2f);
+  EXPECT_TRUE(Mix_Playing(SoundManager::channelOf(SoundId::Laser)));
+  EXPECT_FALSE(Mix_Playing(SoundManager::channelOf(SoundId::Rocket)));
+  ship->fireRocket(1.1f);
+  EXPECT_TRUE(Mix_Playing(SoundManager::channelOf(SoundId::Rocket)));
 }
 
 TEST_F(ShipRules, RocketsNeedStockAndASecondOfHeldTime) {
@@ -229,6 +329,7 @@ TEST_P(ArenaWrap, ReentersThroughTheOppositeFace) {
 INSTANTIATE_TEST_SUITE_P(Faces, ArenaWrap,
                          testing::Values(WrapCase{{101, 3, -4}, {-100, -3, 4}}, WrapCase{{100, 3, -4}, {100, 3, -4}},
                                          WrapCase{{-101, 3, -4}, {100, -3, 4}}, WrapCase{{5, 101, 7}, {-5, -100, -7}},
+                                         WrapCase{{5, -101, 7}, {-5, 100, -7}}, WrapCase{{5, 7, 101}, {-5, -7, -100}},
                                          WrapCase{{5, 7, -101}, {-5, -7, 100}},
                                          // Two faces at once: the later test decides.
                                          WrapCase{{101, 102, 0}, {-101, -100, 0}}));
@@ -286,6 +387,33 @@ TEST_F(Shots, RocketHitsWithinRootTenAndHomesOtherwise) {
   EXPECT_EQ(target->getHealth(), 1.0f);
   // Pulled a quarter of the way towards 50 units per second at the target.
   expectNear(toGlm(far->getRigidBody()->getLinearVelocity()), {12.5f, 0.0f, 0.0f});
+}
+
+// Whichever ship fires, its rocket homes on the other one: the rocket's
+// velocity is pulled towards 50 units a second at that ship.
+TEST_F(Shots, RocketsHomeOnTheOtherShip) {
+  Game* game = Game::instance();
+  for (Ship* firing : {shooter, target}) {
+    Ship* other = firing == shooter ? target : shooter;
+    SCOPED_TRACE(firing->getName());
+    const size_t before = game->getRockets().size();
+    firing->setRockets(1);
+    firing->fireRocket(1.1f);
+    ASSERT_EQ(game->getRockets().size(), before + 1);
+    Rocket* rocket = nullptr;
+    for (Rocket* candidate : game->getRockets())
+      if (candidate->getAge() == 0.0f) rocket = candidate;
+    ASSERT_NE(rocket, nullptr);
+    rocket->update(0.0f);
+    const glm::vec3 velocity = toGlm(rocket->getRigidBody()->getLinearVelocity());
+    rocket->update(0.1f);
+    const glm::vec3 pulled = toGlm(rocket->getRigidBody()->getLinearVelocity());
+    // pulled = velocity + 2.5 × 0.1 × (50 × towards − velocity)
+    const glm::vec3 towards = (pulled - velocity * 0.75f) / (0.25f * 50.0f);
+    expectNear(towards, glm::normalize(other->getPosition() - rocket->getPosition()), 1e-3f);
+    game->expireRocket(rocket);
+    game->update(0.0f);
+  }
 }
 
 TEST_F(Shots, RocketStartsAtFiftyAlongTheNose) {
@@ -365,6 +493,47 @@ TEST_F(MatchFlow, ExpiredShotsAreDeletedOnceEvenWhenMarkedTwice) {
   EXPECT_EQ(game->getRocketBeams().size(), game->getRockets().size());
 }
 
+// Both kinds of shot still fly at ten seconds and are gone from the match,
+// a rocket with its jet, in the update that takes them past it.
+TEST_F(MatchFlow, ShotsLeaveTheMatchInTheUpdateAfterTenSeconds) {
+  Game* game = Game::instance();
+  Ship* ship = game->getShip1();
+  ship->setPosition(kQuietCorner);
+  game->getShip2()->setPosition(-kQuietCorner);
+  Projectile* shot = createProjectile(ship->getModelMatrix(), ship);
+  game->addProjectile(shot);
+  Rocket* rocket = createRocket(ship, game->getShip2());
+  game->addRocket(rocket);
+  const size_t beams = game->getRocketBeams().size();
+  for (int update = 0; update < 2; ++update) game->update(5.0f);
+  EXPECT_EQ(game->getProjectiles().count(shot), 1u);
+  EXPECT_EQ(game->getRockets().count(rocket), 1u);
+  game->update(0.01f);
+  EXPECT_EQ(game->getProjectiles().count(shot), 0u);
+  EXPECT_EQ(game->getObjects().count(shot), 0u);
+  EXPECT_EQ(game->getRockets().count(rocket), 0u);
+  EXPECT_EQ(game->getRocketBeams().size(), beams - 1);
+}
+
+// Ships come back at least five from every wall, and anywhere within that.
+TEST_F(MatchFlow, RespawnKeepsFiveFromEveryWall) {
+  Game* game = Game::instance();
+  Ship* ship = game->getShip1();
+  float lowest = 0.0f;
+  float highest = 0.0f;
+  for (int respawn = 0; respawn < 3000; ++respawn) {
+    game->respawn(ship);
+    const glm::vec3 p = ship->getPosition();
+    for (int axis = 0; axis < 3; ++axis) {
+      ASSERT_LE(std::abs(p[axis]), 95.0f) << "respawn " << respawn;
+      lowest = std::min(lowest, p[axis]);
+      highest = std::max(highest, p[axis]);
+    }
+  }
+  EXPECT_LT(lowest, -94.0f);
+  EXPECT_GT(highest, 94.0f);
+}
+
 TEST_F(MatchFlow, BothShipsCanDieInOneUpdateAndLeaveTwoWrecks) {
   Game* game = Game::instance();
   const size_t wrecks = game->getDeadShips().size();
@@ -413,6 +582,7 @@ TEST_F(MatchFlow, StationsWrapAndCarryTheirDecorations) {
   station.update(0.0f);
   EXPECT_EQ(toGlm(station.getRigidBody()->getCenterOfMassTransform().getOrigin()), glm::vec3(-100, -3, 4));
   EXPECT_EQ(station.getAnimatedParts()[0].getPosition(), glm::vec3(-2.5f, 0.0f, 0.0f));
+  EXPECT_EQ(station.getAnimatedParts()[1].getPosition(), glm::vec3(2.0f, 0.0f, 0.0f));
   station.update(0.5f);
   // The two decorations turn in opposite directions.
   EXPECT_NEAR(station.getAnimatedParts()[0].getModelMatrix()[1][2],

@@ -244,7 +244,8 @@ TEST_P(SoundManagerBrokenFile, IsReportedAndPlaysSilently) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SoundManagerBrokenFile,
                          testing::Values(BrokenFileCase{"Missing", "laser.mp3", std::nullopt, "cannot be opened"},
-                                         BrokenFileCase{"NotASound", "laser.mp3", "this is no sound", ": "},
+                                         BrokenFileCase{"NotASound", "laser.mp3", "this is no sound",
+                                                        "laser.mp3: Unrecognized audio format"},
                                          BrokenFileCase{"Fifo", "laser.mp3", std::nullopt,
                                                         "refused: it is a FIFO, not a regular file", true},
                                          BrokenFileCase{"DecodesTooLong", "laser.mp3", silentWav(301),

@@ -1,6 +1,7 @@
 #include "render/TextureManager.h"
 #include "support/NamedCase.h"
 #include "support/GlTest.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -52,15 +53,9 @@ Bytes cut(const Bytes& bytes, size_t count) { return Bytes(bytes.begin(), bytes.
 // A private directory for one test's image files, removed afterwards.
 class TgaDirectory {
  public:
-  TgaDirectory() {
-    std::string pattern = testing::TempDir() + "tga-XXXXXX";
-    dir = mkdtemp(pattern.data());
-  }
-  ~TgaDirectory() { std::filesystem::remove_all(dir); }
-
   // The path of name, with the bytes written there unless absent.
   std::string file(const std::string& name, const std::optional<Bytes>& bytes) const {
-    const std::string path = dir + "/" + name;
+    const std::string path = folder / name;
     if (bytes) {
       std::ofstream out(path, std::ios::binary);
       out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<long>(bytes->size()));
@@ -69,7 +64,7 @@ class TgaDirectory {
   }
 
  private:
-  std::string dir;
+  const TemporaryFolder folder{"tga"};
 };
 
 const Bytes kRgb3x2 = tga(kTrueColour, 3, 2, 24, counting(18));
