@@ -8,8 +8,11 @@
 option(SPACEDUEL_SANITIZE "Build the game and its tests with ASan and UBSan" OFF)
 option(SPACEDUEL_FUZZ "Build the libFuzzer targets of the data readers (clang)" OFF)
 
+# float-cast-overflow is not part of "undefined": a float too large for the
+# integer it is cast to (a cell index, a viewport size) is caught as well.
 set(SPACEDUEL_SANITIZER_FLAGS
-  -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  -fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow
+  -fno-omit-frame-pointer)
 
 if(SPACEDUEL_SANITIZE)
   # Line tables are all a report needs, and -O1 keeps its stack traces
@@ -18,6 +21,11 @@ if(SPACEDUEL_SANITIZE)
     target_compile_options(${library} PUBLIC ${SPACEDUEL_SANITIZER_FLAGS} -O1 -g1)
     target_link_options(${library} PUBLIC ${SPACEDUEL_SANITIZER_FLAGS})
   endforeach()
+  # The game's libraries stay loaded until exit (the file says why); the
+  # definition must be exported to replace the C library's for every
+  # library, those loaded later by the GL loader included.
+  target_sources(spaceduel PRIVATE ${PROJECT_SOURCE_DIR}/tests/sanitizers/keep_libraries.cpp)
+  target_link_options(spaceduel PRIVATE -Wl,--export-dynamic-symbol=dlclose)
 endif()
 
 if(SPACEDUEL_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")

@@ -5,9 +5,12 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(CEGUI REQUIRED IMPORTED_TARGET CEGUI-0 CEGUI-0-OPENGL)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# The sounds are decoded by the game itself, a piece at a time, so that a
+# file whose headers understate its length is stopped at the size limit.
+pkg_check_modules(MPG123 REQUIRED IMPORTED_TARGET libmpg123)
 # Only to keep ALSA quiet on machines without a sound card.
 pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
-target_link_libraries(spaceduel-game PUBLIC PkgConfig::CEGUI PkgConfig::SDL2_MIXER PkgConfig::ALSA)
+target_link_libraries(spaceduel-game PUBLIC PkgConfig::CEGUI PkgConfig::SDL2_MIXER PkgConfig::MPG123 PkgConfig::ALSA)
 
 # GUI data: the TaharezLook skin and the DejaVuSans fonts it names, copied
 # from the installed CEGUI into ../data/cegui/ beside bin/.

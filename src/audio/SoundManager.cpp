@@ -1,5 +1,6 @@
 #include "audio/SoundManager.h"
 
+#include "audio/Mp3Decoder.h"
 #include "io/DataFile.h"
 
 #include <SDL2/SDL.h>
@@ -33,7 +34,7 @@ constexpr int kSampleRate = 44100;
 constexpr int kChunkFrames = 1024;
 // A sound is decoded whole into memory: five minutes at the device's rate
 // are 53 MB, eight times the length of the music.
-constexpr double kMaxSoundSeconds = 300.0;
+constexpr std::size_t kMaxSoundFrames = 300 * kSampleRate;
 
 // ALSA writes its own complaints to the console when there is no sound
 // card; the game reports that case itself, once.
@@ -51,7 +52,7 @@ SoundManager::SoundManager() {
 SoundManager::~SoundManager() {
   if (!deviceOpen) return;
   Mix_HaltChannel(-1);
-  for (auto& [id, chunk] : sounds) Mix_FreeChunk(chunk);
+  for (auto& [id, sound] : sounds) Mix_FreeChunk(sound.chunk);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -99,34 +100,26 @@ void SoundManager::loadSounds() {
   }
 }
 
-// Decodes one file; null, after saying why, when it is missing, refused,
-// broken or would decode to more than the longest sound the game takes.
-Mix_Chunk* SoundManager::loadSound(const char* path) {
+// Decodes one file; no chunk, after saying why, when it is missing,
+// refused, broken or decodes to more than the longest sound the game takes.
+SoundManager::LoadedSound SoundManager::loadSound(const char* path) {
+  LoadedSound sound;
   const DataFile file = readDataFile(path, DataKind::Sound);
   if (!file.ok()) {
     printError(-1, file.error);
-    return nullptr;
+    return sound;
   }
-  const double seconds = decodedSeconds(file);
-  if (seconds > kMaxSoundSeconds) {
-    printError(-1, std::string(path) + ": refused: it plays " + std::to_string(std::lround(seconds)) +
-                       " s, more than the " + std::to_string(std::lround(kMaxSoundSeconds)) + " s a sound may have");
-    return nullptr;
+  DecodedSound decoded = decodeMp3(file.bytes, kSampleRate, kMaxSoundFrames);
+  if (!decoded.ok()) {
+    printError(-1, std::string(path) + ": " + decoded.error);
+    return sound;
   }
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1);
-  // Unlike a failed open, the decoder's reason does not name the file.
-  if (!chunk) printError(-1, std::string(path) + ": " + Mix_GetError());
-  return chunk;
-}
-
-// The length the decoder gives the file from its headers, without decoding
-// the samples; 0 when it cannot tell, which leaves the verdict to decoding.
-double SoundManager::decodedSeconds(const DataFile& file) {
-  Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(file.bytes.data(), static_cast<int>(file.bytes.size())), 1);
-  if (!music) return 0.0;
-  const double seconds = Mix_MusicDuration(music);
-  Mix_FreeMusic(music);
-  return seconds;
+  sound.samples = std::move(decoded.samples);
+  // The chunk plays from the samples kept beside it; freeing it leaves them.
+  sound.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(sound.samples.data()),
+                                  static_cast<Uint32>(sound.samples.size() * sizeof(std::int16_t)));
+  if (!sound.chunk) printError(-1, std::string(path) + ": " + Mix_GetError());
+  return sound;
 }
 
 // Restarting on the id's own channel stops the previous play of that id.
@@ -138,7 +131,7 @@ void SoundManager::play(SoundId id) {
   }
   const int channel = channelOf(id);
   Mix_Volume(channel, static_cast<int>(std::lround(volumes[channel] * MIX_MAX_VOLUME)));
-  checkResult(Mix_PlayChannel(channel, found->second, kSoundFiles[channel].looping ? -1 : 0));
+  checkResult(Mix_PlayChannel(channel, found->second.chunk, kSoundFiles[channel].looping ? -1 : 0));
 }
 
 // SDL's calls fail with a negative result and leave their reason behind.
@@ -153,5 +146,5 @@ void SoundManager::printError(int result, const std::string& reason) {
 
 Mix_Chunk* SoundManager::getSound(SoundId id) const {
   const auto found = sounds.find(id);
-  return found == sounds.end() ? nullptr : found->second;
+  return found == sounds.end() ? nullptr : found->second.chunk;
 }

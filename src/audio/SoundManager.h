@@ -1,9 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
-struct DataFile;
 struct Mix_Chunk;
 
 // The game's sounds; each id's number is also its mixer channel.
@@ -36,14 +37,19 @@ class SoundManager {
   float getVolume(SoundId id) const { return volumes[channelOf(id)]; }
 
  private:
+  // A decoded sound: the mixer's chunk plays from the samples held here.
+  struct LoadedSound {
+    std::vector<std::int16_t> samples;
+    Mix_Chunk* chunk = nullptr;
+  };
+
   static void printError(int result, const std::string& reason);
   void startAudio();
   bool openDevice(std::string& reason);
   void loadSounds();
-  static Mix_Chunk* loadSound(const char* path);
-  static double decodedSeconds(const DataFile& file);
+  static LoadedSound loadSound(const char* path);
 
-  std::map<SoundId, Mix_Chunk*> sounds;
+  std::map<SoundId, LoadedSound> sounds;
   float volumes[kSoundCount] = {};
   bool deviceOpen = false;
 };

@@ -32,6 +32,12 @@ constexpr GLint kMinificationFilters[] = {
   std::exit(1);
 }
 
+// The importer's reason, led by the file's path unless it names a file
+// already (a refused file does, and so does a missing one).
+std::string reasonNamingFile(const std::string& reason, const std::string& path) {
+  return reason.find(path) == std::string::npos ? path + ": " + reason : reason;
+}
+
 // Refuses a COLLADA file (chosen by its extension, as the importer does)
 // whose index lists would keep the importer busy for ever.
 void checkColladaFile(const std::string& path) {
@@ -115,7 +121,7 @@ void Mesh::loadFromFile(const std::string& path) {
     const aiScene* scene = importer.ReadFile(path, kModelImportFlags);
     if (!scene) {
       const std::string reason = files->lastError().empty() ? importer.GetErrorString() : files->lastError();
-      failImport("Mesh::loadFromFile: failed importing file: " + reason);
+      failImport("Mesh::loadFromFile: failed importing file: " + reasonNamingFile(reason, path));
     }
     model = convertModel(*scene, path, std::cerr);
   } catch (const ModelImportError& error) {

@@ -21,11 +21,31 @@ const CEGUI::UDim kTopRowHeight(0.0f, 52.0f);
 const CEGUI::UDim kBottomRowHeight(0.1f, 0.0f);
 
 // Without a logger of its own, CEGUI writes CEGUI.log into the working
-// directory; the game writes nothing to disk.
+// directory; the game writes nothing to disk. Of what CEGUI logs, only the
+// XML file a failure happened in is kept, since the failure's own message
+// (a parse error, say) does not name it.
 class SilentLogger : public CEGUI::Logger {
  public:
-  void logEvent(const CEGUI::String&, CEGUI::LoggingLevel) override {}
+  void logEvent(const CEGUI::String& message, CEGUI::LoggingLevel level) override {
+    static const std::regex hint(
+        "The last thrown exception was related to XML file '(.*)' from resource group '(.*)'.*");
+    std::smatch found;
+    const std::string text = message.c_str();
+    // The innermost file is logged first, then each file that named it.
+    if (level != CEGUI::Errors || !failedFile.empty() || !std::regex_match(text, found, hint)) return;
+    auto* resources = static_cast<DataResourceProvider*>(CEGUI::System::getSingleton().getResourceProvider());
+    failedFile = resources->pathOf(found[1].str(), found[2].str());
+  }
   void setLogFilename(const CEGUI::String&, bool) override {}
+
+  // The XML file the last failure happened in, empty when it was in none.
+  static std::string failedXmlFile() {
+    const auto* logger = dynamic_cast<const SilentLogger*>(CEGUI::Logger::getSingletonPtr());
+    return logger ? logger->failedFile : std::string();
+  }
+
+ private:
+  std::string failedFile;
 };
 
 // Editboxes check their text against a regular expression; Debian's CEGUI
@@ -74,6 +94,8 @@ Hud::Hud() {
   } catch (const CEGUI::Exception& error) {
     std::cerr << "Hud: could not load the GUI data: " << error.getMessage();
     // A parse error does not say which file it was in.
+    const std::string failedFile = SilentLogger::failedXmlFile();
+    if (!failedFile.empty()) std::cerr << " (in " << failedFile << ")";
     if (!loading.empty()) std::cerr << " (loading " << loading << ")";
     std::cerr << std::endl;
     std::exit(1);

@@ -60,6 +60,7 @@ void Shader::build() {
   if (program == 0) std::cerr << "Failed to create ShaderProgram";
 
   const std::string base = kShaderDirectory + name;
+  std::string files = base + ".vert, " + base + ".frag";
   const GLuint vertexStage = compileStage(base + ".vert", GL_VERTEX_SHADER);
   const GLuint fragmentStage = compileStage(base + ".frag", GL_FRAGMENT_SHADER);
   glAttachShader(program, vertexStage);
@@ -68,6 +69,7 @@ void Shader::build() {
   if (options & shaderOption::GeometryStage) {
     geometryStage = compileStage(base + ".geom", GL_GEOMETRY_SHADER);
     glAttachShader(program, geometryStage);
+    files += ", " + base + ".geom";
   }
 
   if (options & shaderOption::Flare) {
@@ -84,7 +86,7 @@ void Shader::build() {
     glTransformFeedbackVaryings(program, kFeedbackOutputs.size(), kFeedbackOutputs.data(), GL_INTERLEAVED_ATTRIBS);
   }
 
-  link();
+  link(files);
 
   glDeleteShader(vertexStage);
   glDeleteShader(fragmentStage);
@@ -117,13 +119,15 @@ GLuint Shader::compileStage(const std::string& path, GLenum type) {
 }
 
 // A program that does not link makes the game impossible: report and end.
-void Shader::link() {
+// The files are named, since a stage that compiles can still be what the
+// linker refuses (one cut before its main, say).
+void Shader::link(const std::string& files) {
   glLinkProgram(program);
   GLint linked = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked) return;
 
-  std::cerr << "Shader::link: Linking Shader failed for shader '" << name << "'" << std::endl;
+  std::cerr << "Shader::link: Linking Shader failed for shader '" << name << "' (files: " << files << ")" << std::endl;
   char log[kLinkLogSize] = {};
   glGetProgramInfoLog(program, kLinkLogSize, nullptr, log);
   std::cerr << log << std::endl;

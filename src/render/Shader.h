@@ -82,7 +82,7 @@ class Shader {
 
  private:
   GLuint compileStage(const std::string& path, GLenum type);
-  void link();
+  void link(const std::string& files);
   void lookUpUniforms();
   void setAttribArrays(bool enable);
 

@@ -12,9 +12,36 @@
 #include <string>
 #include <string_view>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define SPACEDUEL_LEAK_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SPACEDUEL_LEAK_CHECKER 1
+#endif
+#endif
+#ifdef SPACEDUEL_LEAK_CHECKER
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace fuzzentry {
 
 namespace {
+
+// Imports the model from memory with the importer's own reader, so that no
+// code of the game runs inside the call, and the leak checker leaves out
+// what the call allocates: Assimp 5.2.5's OBJ importer loses a mesh it has
+// built when a damaged file holds two objects (fixture
+// model/leak-two-objects-in-one-file.obj). The library is built with its
+// importers' names hidden (the report shows bare addresses, made in
+// ObjFileImporter::createTopology by the assertion texts around them), so
+// no suppression can name the function. The game's own imports read
+// through DataIOSystem and stay checked.
+const aiScene* importFromMemory(Assimp::Importer& importer, const uint8_t* data, std::size_t size, const char* hint) {
+#ifdef SPACEDUEL_LEAK_CHECKER
+  const __lsan::ScopedDisabler libraryOnly;
+#endif
+  return importer.ReadFileFromMemory(data, size, kModelImportFlags, hint);
+}
 
 constexpr std::size_t kTgaHeaderSize = 18;
 constexpr const char* kFormatHints[] = {"obj", "dae"};
@@ -125,7 +152,7 @@ void convertModelFile(const uint8_t* data, std::size_t size) {
     }
   }
   Assimp::Importer importer;
-  const aiScene* scene = importer.ReadFileFromMemory(data + 1, size - 1, kModelImportFlags, hint);
+  const aiScene* scene = importFromMemory(importer, data + 1, size - 1, hint);
   if (scene) checkConversion(*scene);
 }
 

@@ -337,7 +337,13 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenDataCase{"CutFont", "fonts/DejaVuSans-10.font", "<Font version=",
                                    "Hud: could not load the GUI data: XML.*loading .*fonts/DejaVuSans-10.font"},
                     BrokenDataCase{"ImageNotAPicture", "imagesets/TaharezLook.png", "not a picture",
-                                   "Hud: could not load the GUI data: .*TaharezLook.png"}),
+                                   "Hud: could not load the GUI data: .*TaharezLook.png"},
+                    // The picture it names is read before the cut.
+                    BrokenDataCase{"CutImageset", "imagesets/TaharezLook.imageset",
+                                   "<Imageset imagefile=\"TaharezLook.png\" name=\"TaharezLook\" version=\"2\">\n"
+                                   "<Image height=",
+                                   "Hud: could not load the GUI data: XML.* \\(in \\.\\./data/cegui/imagesets/"
+                                   "TaharezLook.imageset\\)"}),
     testing::PrintToStringParamName());
 
 // Against the match's own ships.

@@ -1054,22 +1054,23 @@ INSTANTIATE_TEST_SUITE_P(
                                 0,
                                 "Shader failed to read file \\.\\./data/shader/broken\\.vert\n.*"
                                 "Shader failed to read file \\.\\./data/shader/broken\\.frag\n.*"
-                                "Shader::link: Linking Shader failed for shader 'broken'\n"},
+                                "Shader::link: Linking Shader failed for shader 'broken' \\(files: "},
                     FailureCase{"missingGeometryStage",
                                 {{"broken.vert", kBareVertex}, {"broken.frag", kBareFragment}},
                                 shaderOption::GeometryStage,
                                 "Shader failed to read file \\.\\./data/shader/broken\\.geom\n.*"
-                                "Shader::link: Linking Shader failed for shader 'broken'\n"},
+                                "Shader::link: Linking Shader failed for shader 'broken' \\(files: "},
                     FailureCase{"compileError",
                                 {{"broken.vert", kBareVertex}, {"broken.frag", kBrokenFragment}},
                                 0,
                                 "Shader failed to compile \\(file: \\.\\./data/shader/broken\\.frag\\)\n"
                                 "Shader compile:\n.*oops.*\n"
-                                "Shader::link: Linking Shader failed for shader 'broken'\n"},
+                                "Shader::link: Linking Shader failed for shader 'broken' \\(files: "},
                     FailureCase{"linkError",
                                 {{"broken.vert", kBareVertex}, {"broken.frag", kFragmentWithoutMain}},
                                 0,
-                                "Shader::link: Linking Shader failed for shader 'broken'\n.*main"}),
+                                "Shader::link: Linking Shader failed for shader 'broken' \\(files: "
+                                "\\.\\./data/shader/broken\\.vert, \\.\\./data/shader/broken\\.frag\\)\n.*main"}),
     testing::PrintToStringParamName());
 
 TEST_F(ShaderUniformTest, GeometryFileIsReadOnlyWithTheGeometryOption) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -198,21 +199,41 @@ struct BrokenFileCase : testsupport::NamedCase {
   bool fifo = false;
 };
 
-// A little-endian number of the given bytes.
-std::string littleEndian(unsigned value, int bytes) {
-  std::string text;
-  for (int i = 0; i < bytes; ++i) text += static_cast<char>((value >> (8 * i)) & 0xff);
-  return text;
+// One silent MPEG-1 layer III frame, mono at 44.1 kHz, of the given bit
+// rate (kbit/s, one the format has): its side information and main data are
+// zeros, which decode to 1152 frames of silence.
+std::string silentMp3Frame(int kbps) {
+  static const std::map<int, int> kBitrateIndex = {{32, 1}, {64, 5}, {128, 9}, {320, 14}};
+  const std::size_t size = 144 * kbps * 1000 / 44100;
+  std::string frame(size, '\0');
+  frame[0] = '\xff';
+  frame[1] = '\xfb';
+  frame[2] = static_cast<char>(kBitrateIndex.at(kbps) << 4);
+  frame[3] = '\xc0';
+  return frame;
 }
 
-// A silent 8-bit mono WAV at 8 kHz: small as a file, but decoded at the
-// device's rate it takes 176 KB a second.
-std::string silentWav(unsigned seconds) {
-  const unsigned rate = 8000;
-  const unsigned dataBytes = seconds * rate;
-  return "RIFF" + littleEndian(36 + dataBytes, 4) + "WAVEfmt " + littleEndian(16, 4) + littleEndian(1, 2) +
-         littleEndian(1, 2) + littleEndian(rate, 4) + littleEndian(rate, 4) + littleEndian(1, 2) + littleEndian(8, 2) +
-         "data" + littleEndian(dataBytes, 4) + std::string(dataBytes, '\x80');
+// Silent MP3 frames: the first at firstKbps, the rest at kbps, filling the
+// given size. With no header that counts them, a decoder can only guess
+// the length from the first frame's bit rate.
+std::string silentMp3(int firstKbps, int kbps, std::size_t bytes) {
+  std::string file = silentMp3Frame(firstKbps);
+  const std::string frame = silentMp3Frame(kbps);
+  while (file.size() + frame.size() <= bytes) file += frame;
+  return file;
+}
+
+// The seconds a file of silent 32 kbit/s frames plays.
+std::string slowMp3(double seconds) {
+  const std::size_t frames = static_cast<std::size_t>(seconds * 44100 / 1152) + 1;
+  return silentMp3(32, 32, frames * silentMp3Frame(32).size());
+}
+
+// The real laser sound cut to half its size.
+std::string halfOfLaser() {
+  std::ifstream file(fs::path(SPACEDUEL_DATA_DIR) / "sounds" / "laser.mp3", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  return bytes.substr(0, bytes.size() / 2);
 }
 
 class SoundManagerBrokenFile : public testing::TestWithParam<BrokenFileCase> {};
@@ -242,14 +263,55 @@ TEST_P(SoundManagerBrokenFile, IsReportedAndPlaysSilently) {
   EXPECT_TRUE(Mix_Playing(SoundManager::channelOf(SoundId::Rocket)));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SoundManagerBrokenFile,
-                         testing::Values(BrokenFileCase{"Missing", "laser.mp3", std::nullopt, "cannot be opened"},
-                                         BrokenFileCase{"NotASound", "laser.mp3", "this is no sound",
-                                                        "laser.mp3: Unrecognized audio format"},
-                                         BrokenFileCase{"Fifo", "laser.mp3", std::nullopt,
-                                                        "refused: it is a FIFO, not a regular file", true},
-                                         BrokenFileCase{"DecodesTooLong", "laser.mp3", silentWav(301),
-                                                        "refused: it plays 301 s, more than the 300 s"}),
-                         testing::PrintToStringParamName());
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SoundManagerBrokenFile,
+    testing::Values(BrokenFileCase{"Missing", "laser.mp3", std::nullopt, "cannot be opened"},
+                    BrokenFileCase{"NotASound", "laser.mp3", "this is no sound", "laser.mp3: "},
+                    BrokenFileCase{"Fifo", "laser.mp3", std::nullopt, "refused: it is a FIFO, not a regular file",
+                                   true},
+                    BrokenFileCase{"CutShort", "laser.mp3", halfOfLaser(), "refused: it is cut short: it ends after "},
+                    BrokenFileCase{"DecodesTooLong", "laser.mp3", slowMp3(301),
+                                   "refused: it decodes to more than the 300.0 s a sound may have"}),
+    testing::PrintToStringParamName());
+
+// Resident memory of this process in KiB: now, or its peak since the last
+// reset.
+long residentKiB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+  }
+  return -1;
+}
+
+// A variable-bit-rate file whose fast first frame makes its length look a
+// tenth of what it is: the decoder's estimate from the headers is well
+// under the limit, but all of it would decode to some 370 MB. Decoding
+// stops at the limit, and the peak memory shows it never held much more.
+TEST(SoundManager, RefusesASoundLongerThanItsHeadersSayAtTheLimit) {
+  const std::string understated = silentMp3(320, 32, 8 * 1024 * 1024 - 1);
+  const SoundTree tree({{"laser.mp3", understated}});
+
+  std::ofstream("/proc/self/clear_refs") << "5";
+  const long before = residentKiB("VmRSS:");
+  testing::internal::CaptureStderr();
+  SoundManager sounds;
+  const std::string errors = testing::internal::GetCapturedStderr();
+  const long peak = residentKiB("VmHWM:");
+
+  EXPECT_TRUE(
+      contains(errors, "FMOD error! ( -1 ../data/sounds/laser.mp3: refused: it decodes to more than the 300.0 s"));
+  EXPECT_EQ(sounds.getSound(SoundId::Laser), nullptr);
+  EXPECT_NE(sounds.getSound(SoundId::Music), nullptr);
+  // Five minutes at the mixer's rate are 52 MiB; the rest of the sounds and
+  // the audio device take a few more.
+  EXPECT_LT(peak - before, 72 * 1024) << "peak " << peak << " KiB, before " << before << " KiB";
+
+  Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(understated.data(), static_cast<int>(understated.size())), 1);
+  ASSERT_NE(music, nullptr) << Mix_GetError();
+  EXPECT_LT(Mix_MusicDuration(music), 300.0);
+  Mix_FreeMusic(music);
+}
 
 }  // namespace
