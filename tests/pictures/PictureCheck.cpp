@@ -85,7 +85,7 @@ int brightness(const uint8_t* p) { return p[0] + p[1] + p[2]; }
 // channel by any amount: none. The same build draws the same bits, and
 // llvmpipe does so whatever its thread count, vector width or processor
 // features down to AVX (scripts/pictures --calibrate shows it); without AVX
-// it draws other bits, thousands of pixels by up to 63 of 255, and the
+// it draws other bits, up to 15000 pixels a view by up to 63 of 255, and the
 // references do not hold there.
 struct Allowance {
   Region region;

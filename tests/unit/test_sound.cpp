@@ -285,6 +285,17 @@ long residentKiB(const char* field) {
   return -1;
 }
 
+// Five minutes at the mixer's rate are 52 MiB; the rest of the sounds and
+// the audio device take a few more. The sanitizer build's allocator keeps
+// freed blocks in quarantine, so all that the sounds' loading allocated
+// stays resident (100 MiB seen); either is far below the whole file decoded
+// (the old decoder grew by 719 MiB on the file below).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kDecodePeakKiB = 160 * 1024;
+#else
+constexpr long kDecodePeakKiB = 72 * 1024;
+#endif
+
 // A variable-bit-rate file whose fast first frame makes its length look a
 // tenth of what it is: the decoder's estimate from the headers is well
 // under the limit, but all of it would decode to some 370 MB. Decoding
@@ -304,9 +315,7 @@ TEST(SoundManager, RefusesASoundLongerThanItsHeadersSayAtTheLimit) {
       contains(errors, "FMOD error! ( -1 ../data/sounds/laser.mp3: refused: it decodes to more than the 300.0 s"));
   EXPECT_EQ(sounds.getSound(SoundId::Laser), nullptr);
   EXPECT_NE(sounds.getSound(SoundId::Music), nullptr);
-  // Five minutes at the mixer's rate are 52 MiB; the rest of the sounds and
-  // the audio device take a few more.
-  EXPECT_LT(peak - before, 72 * 1024) << "peak " << peak << " KiB, before " << before << " KiB";
+  EXPECT_LT(peak - before, kDecodePeakKiB) << "peak " << peak << " KiB, before " << before << " KiB";
 
   Mix_Music* music = Mix_LoadMUS_RW(SDL_RWFromConstMem(understated.data(), static_cast<int>(understated.size())), 1);
   ASSERT_NE(music, nullptr) << Mix_GetError();
