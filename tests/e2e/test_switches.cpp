@@ -50,7 +50,9 @@ Image tapForMessage(GameProcess& game, const std::string& key, const std::string
   const auto newMessage = [&](const Image& shot) {
     return messageBoxShown(shot) && differenceIn(before, shot, kMessageText) > kTextChange;
   };
-  const Image after = waitFor(game, newMessage, name);
+  // A loaded machine may draw a frame a second: the message gets as long as
+  // a few of them need, and a game that never shows it still fails.
+  const Image after = waitFor(game, newMessage, name, seconds(30));
   EXPECT_TRUE(newMessage(after)) << key << ": no new message";
   return after;
 }
