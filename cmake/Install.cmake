@@ -14,15 +14,6 @@ set(SPACEDUEL_INSTALL_GAME_DIR lib/spaceduel CACHE STRING "Private folder of the
 set(SPACEDUEL_INSTALL_DATA_DIR "${SPACEDUEL_INSTALL_GAME_DIR}/data" CACHE STRING
     "Folder of the game's data tree, under the prefix")
 
-set(SPACEDUEL_APP_ID org.spaceduel.SpaceDuel)
-set(SPACEDUEL_ICON "${CMAKE_BINARY_DIR}/${SPACEDUEL_APP_ID}.svg")
-add_custom_command(
-  OUTPUT "${SPACEDUEL_ICON}"
-  COMMAND spaceduel-assetgen --icon "${SPACEDUEL_ICON}"
-  DEPENDS spaceduel-assetgen
-  COMMENT "Drawing the desktop icon"
-  VERBATIM)
-add_custom_target(spaceduel-icon ALL DEPENDS "${SPACEDUEL_ICON}")
 
 # Paths between the installed folders, worked out under a stand-in prefix.
 file(RELATIVE_PATH SPACEDUEL_LAUNCHER_TO_GAME "/prefix/${SPACEDUEL_INSTALL_LAUNCHER_DIR}"

@@ -7,6 +7,7 @@
 #include "input/Glfw2.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
+#include "render/WindowIcon.h"
 #include "scene/Camera.h"
 #include "scene/LensFlare.h"
 
@@ -27,6 +28,9 @@ constexpr int kWindowWidth = 800;
 constexpr int kWindowHeight = 600;
 // The title the game never sets: the windowing library's own default.
 constexpr const char* kDefaultTitle = "GLFW Window";
+// The class by which docks and task switchers match the window to the
+// desktop entry (its StartupWMClass).
+constexpr const char* kWindowClass = "spaceduel";
 
 // Samples per pixel the views ask for.
 constexpr int kViewSamples = 2;
@@ -73,8 +77,12 @@ void Renderer::initWindow(void (*onResize)(int width, int height)) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
   glfwWindowHint(GLFW_DEPTH_BITS, 24);
   glfwWindowHint(GLFW_STENCIL_BITS, 8);
+  glfwWindowHintString(GLFW_X11_CLASS_NAME, kWindowClass);
+  glfwWindowHintString(GLFW_X11_INSTANCE_NAME, kWindowClass);
   GLFWwindow* window = glfwCreateWindow(kWindowWidth, kWindowHeight, kDefaultTitle, nullptr, nullptr);
   if (!window) failWindow();
+  GLFWimage icon{kWindowIconSize, kWindowIconSize, const_cast<unsigned char*>(kWindowIconPixels)};
+  glfwSetWindowIcon(window, 1, &icon);
   glfwMakeContextCurrent(window);
   glfw2::setWindow(window);
 

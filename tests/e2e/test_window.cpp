@@ -5,8 +5,12 @@
 
 #include <signal.h>
 
+#include <fstream>
+#include <iterator>
 #include <regex>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +112,59 @@ TEST(Window, TerminationSignalEndsTheGame) {
   ASSERT_TRUE(exit.finished) << "the game ignored SIGTERM";
   EXPECT_TRUE(exit.signalled);
   EXPECT_EQ(exit.signal, SIGTERM);
+}
+
+}  // namespace
+
+namespace {
+
+// The value of a key of the desktop entry, empty when it has none.
+std::string desktopEntryValue(const std::string& key) {
+  std::ifstream entry(SPACEDUEL_DESKTOP_ENTRY);
+  std::string line;
+  while (std::getline(entry, line))
+    if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+  return "";
+}
+
+// Docks match a window to its desktop entry by the class and show the
+// window's own icon; without them they show a generic one. The title stays
+// the windowing library's.
+TEST(Window, CarriesTheDesktopEntrysClassAndTheGamesIcon) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForWindow()) << game.standardError();
+  const WindowIdentity identity = game.windowIdentity();
+  const std::string entryClass = desktopEntryValue("StartupWMClass");
+  ASSERT_FALSE(entryClass.empty()) << "the desktop entry names no window class";
+  EXPECT_EQ(identity.className, entryClass);
+  EXPECT_EQ(identity.instance, entryClass);
+  EXPECT_EQ(identity.title, "GLFW Window");
+
+  // The icon is the generator's picture, pixel for pixel (RGBA there, ARGB
+  // in the property), and a picture: transparent rounded corners, many
+  // colours inside.
+  std::ifstream file(SPACEDUEL_WINDOW_ICON_RGBA, std::ios::binary);
+  const std::vector<unsigned char> rgba{std::istreambuf_iterator<char>(file), {}};
+  ASSERT_EQ(rgba.size(), 64u * 64u * 4u);
+  ASSERT_EQ(identity.icon.size(), 2u + 64u * 64u) << "no icon of 64 by 64 on the window";
+  EXPECT_EQ(identity.icon[0], 64u);
+  EXPECT_EQ(identity.icon[1], 64u);
+  std::set<unsigned long> colours;
+  int differing = 0;
+  for (size_t i = 0; i < 64u * 64u; ++i) {
+    const unsigned char* p = &rgba[i * 4];
+    const unsigned long expected = static_cast<unsigned long>(p[3]) << 24 | static_cast<unsigned long>(p[0]) << 16 |
+                                   static_cast<unsigned long>(p[1]) << 8 | p[2];
+    if ((identity.icon[2 + i] & 0xffffffffu) != expected) ++differing;
+    colours.insert(expected);
+  }
+  EXPECT_EQ(differing, 0) << "pixels of the window's icon differ from the generated icon";
+  EXPECT_EQ(rgba[3], 0) << "the top left corner is not transparent";
+  EXPECT_EQ(rgba[(32 * 64 + 32) * 4 + 3], 255) << "the middle is not opaque";
+  EXPECT_GT(colours.size(), 500u);
+
+  game.tap("Escape");
+  expectCleanExit(game, 0);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -326,3 +327,35 @@ void endWithEscape(GameProcess& game) {
 std::string GameProcess::standardOutput() const { return readFile(logDir + "/stdout.txt"); }
 
 std::string GameProcess::standardError() const { return readFile(logDir + "/stderr.txt"); }
+
+WindowIdentity GameProcess::windowIdentity() const {
+  WindowIdentity identity;
+  Display* x = XOpenDisplay(display.c_str());
+  if (!x) return identity;
+  XClassHint hint{};
+  if (XGetClassHint(x, window, &hint)) {
+    identity.instance = hint.res_name;
+    identity.className = hint.res_class;
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+  }
+  char* name = nullptr;
+  if (XFetchName(x, window, &name) && name) {
+    identity.title = name;
+    XFree(name);
+  }
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, left = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(x, window, XInternAtom(x, "_NET_WM_ICON", False), 0, 1 << 20, False, XA_CARDINAL, &type,
+                         &format, &count, &left, &data) == Success &&
+      data) {
+    // Items of format 32 come as longs, whatever the size of a long.
+    const auto* items = reinterpret_cast<const unsigned long*>(data);
+    identity.icon.assign(items, items + count);
+    XFree(data);
+  }
+  XCloseDisplay(x);
+  return identity;
+}

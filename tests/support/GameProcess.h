@@ -39,6 +39,13 @@ struct Exit {
 // its own (so that no other test's window can cover it), driven with real
 // key events and looked at through screenshots. The game and its X server
 // are always ended when this object goes.
+// A window's class (instance and class names), its title and its icon
+// (width, height, then ARGB pixels), as docks and task switchers read them.
+struct WindowIdentity {
+  std::string instance, className, title;
+  std::vector<unsigned long> icon;
+};
+
 class GameProcess {
  public:
   struct Options {
@@ -96,6 +103,8 @@ class GameProcess {
   std::string standardOutput() const;
   std::string standardError() const;
   unsigned long windowId() const { return window; }
+  // What the X server holds for the game's window.
+  WindowIdentity windowIdentity() const;
   pid_t pid() const { return child; }
 
  private:
