@@ -1,15 +1,17 @@
-// spaceduel-gallery: plays short staged scenes of the real game. After each
-// it prints "gallery scene NAME" and waits for a line on its input, while the
-// caller takes a picture of the window. Every scene puts the
+// spaceduel-gallery FOLDER: plays short staged scenes of the real game and
+// saves the picture that ends each as FOLDER/NAME.ppm. Every scene puts the
 // ships where it wants them, as the benchmark's tape does, and then lets the
-// match run with the players' own keys; the match advances 0.05 s a frame,
-// so the pictures are the same on any machine. Run it from build/bin like
-// the game; scripts/gallery takes the pictures for docs/gallery/.
+// match run with the players' own keys; the random numbers are seeded and
+// the match advances 0.05 s a frame from a clock at 0, so every run draws
+// the same pictures. Run it from build/bin like
+// the game; scripts/gallery turns the pictures into docs/gallery/.
 
 #include "FlightTape.h"
+#include "ShownPicture.h"
 
 #include "core/Game.h"
 #include "core/MainLoop.h"
+#include "core/PowerUpManager.h"
 #include "input/Glfw2.h"
 #include "input/Keys.h"
 #include "physics/Ship.h"
@@ -19,8 +21,8 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -105,23 +107,38 @@ const std::vector<Scene>& scenes() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s <folder for the pictures>\n", argv[0]);
+    return 2;
+  }
+  const std::string folder = argv[1];
+  constexpr unsigned kSeed = 5;
   Game* game = Game::instance();
   game->init();
+  // The game seeds its random numbers from the clock when the first
+  // power-up appears; a fixed seed puts it, the respawns and every particle
+  // after it in the same place in every run.
+  PowerUpManager::instance();
+  std::srand(kSeed);
+  PowerUpManager::instance()->generateNewPowerUp();
   MainLoop loop;
-  const double start = glfwGetTime();
   int frame = 0;
+  int status = 0;
   for (const Scene& scene : scenes()) {
     scene.stage(game);
     for (Ship* ship : game->ships()) ship->setRockets(10);
     for (Key key : scene.heldKeys) glfw2::simulateKey(key, KeyAction::Press);
-    for (int i = 0; i < scene.frames; ++i) loop.runFrame(start + kFrameTime * ++frame);
+    for (int i = 0; i < scene.frames; ++i) loop.runFrame(kFrameTime * ++frame);
     for (Key key : scene.heldKeys) glfw2::simulateKey(key, KeyAction::Release);
+    const std::string path = folder + "/" + scene.name + ".ppm";
+    if (!saveShownPicture(path)) {
+      std::fprintf(stderr, "Could not write %s\n", path.c_str());
+      status = 1;
+      break;
+    }
     std::printf("gallery scene %s\n", scene.name);
-    std::fflush(stdout);
-    std::string taken;
-    if (!std::getline(std::cin, taken)) break;
   }
   glfwTerminate();
-  return 0;
+  return status;
 }

@@ -20,6 +20,7 @@
 // hands out memory from one growing region and never reuses it.
 
 #include "FlightTape.h"
+#include "ShownPicture.h"
 
 #include "core/Game.h"
 #include "core/MainLoop.h"
@@ -188,23 +189,6 @@ Options parseOptions(int argc, char** argv) {
   for (const auto& [frame, feature] : options.hidden)
     if (std::find(options.frames.begin(), options.frames.end(), frame) != options.frames.end()) usage();
   return options;
-}
-
-// Writes the picture last shown in the window as a binary PPM, top row first.
-bool saveShownPicture(const std::string& path) {
-  int width = 0;
-  int height = 0;
-  glfwGetFramebufferSize(glfwGetCurrentContext(), &width, &height);
-  std::vector<unsigned char> pixels(static_cast<size_t>(width) * height * 3);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-  FILE* file = std::fopen(path.c_str(), "wb");
-  if (!file) return false;
-  std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-  const size_t row = static_cast<size_t>(width) * 3;
-  for (int y = height - 1; y >= 0; --y) std::fwrite(pixels.data() + row * y, 1, row, file);
-  return std::fclose(file) == 0;
 }
 
 }  // namespace
