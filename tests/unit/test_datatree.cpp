@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 // folders, or no ../data/ at all.
 class StartFolder {
  public:
-  explicit StartFolder(std::initializer_list<const char*> dataFolders, bool withData = true) {
+  explicit StartFolder(const std::vector<const char*>& dataFolders, bool withData = true) {
     fs::create_directories(root.path() / "bin");
     if (withData) fs::create_directories(root.path() / "data");
     for (const char* folder : dataFolders) fs::create_directories(root.path() / "data" / folder);
@@ -53,6 +53,21 @@ TEST(DataTree, MissingFoldersAreNamed) {
   EXPECT_NE(message.find("Game data " + folder.data() + " lacks shader/, textures/ (working directory "),
             std::string::npos)
       << message;
+}
+
+// Each folder the game cannot start without is named when it alone is
+// missing.
+TEST(DataTree, EachNeededFolderIsNamedWhenItAloneIsMissing) {
+  const std::vector<const char*> needed = {"shader", "models", "textures", "cegui"};
+  for (const char* missing : needed) {
+    SCOPED_TRACE(missing);
+    std::vector<const char*> present;
+    for (const char* folder : needed)
+      if (folder != missing) present.push_back(folder);
+    const StartFolder folder(present);
+    EXPECT_NE(datatree::missingDataMessage(folder.bin()).find(" lacks " + std::string(missing) + "/ (working"),
+              std::string::npos);
+  }
 }
 
 // The real tree, seen from where the tests run, as the game sees it.
