@@ -54,7 +54,8 @@ const std::vector<Scene>& scenes() {
   static const glm::vec3 kDuelB(-24.0f, -30.0f, -37.0f);
   static const glm::vec3 kClear(-60.0f, -80.0f, 40.0f);
   static const std::vector<Scene> list = {
-      {"start", [](Game*) {}, {}, 3},
+      // Past the first second, so the frame-rate counter has its first figure.
+      {"start", [](Game*) {}, {}, 22},
       // Face to face 40 units apart, both firing: each sees its own bolts
       // leave and the other's come.
       {"firing",
