@@ -269,7 +269,7 @@ TEST_F(ShipRules, DeathLeavesTheWreckWhereTheShipWas) {
 }
 
 // Resetting restores health and both weapon timers, and leaves the
-// rockets and the deaths.
+// rockets, the deaths and a running boost.
 TEST_F(ShipRules, ResetKeepsRocketsAndDeaths) {
   testing::internal::CaptureStdout();
   ship->die();
@@ -289,6 +289,7 @@ TEST_F(ShipRules, ResetKeepsRocketsAndDeaths) {
   EXPECT_EQ(ship->getHealth(), 1.0f);
   EXPECT_EQ(ship->getRockets(), 3);
   EXPECT_EQ(ship->getDeaths(), 1);
+  EXPECT_TRUE(ship->isBoostActive());
 }
 
 // A ship comes back facing the world's +y whichever way it faced when it
