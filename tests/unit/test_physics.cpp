@@ -852,7 +852,9 @@ TEST_F(MatchFlow, PushedStationDriftsOn) {
   station.setPosition(kQuietCorner);
   station.getRigidBody()->setLinearVelocity(btVector3(1, 0, 0));
   stepSecond({&station});
-  // The world's fixed steps may lag its clock by one.
+  expectNear(toGlm(station.getRigidBody()->getCenterOfMassPosition()), kQuietCorner + glm::vec3(1.0f, 0.0f, 0.0f),
+             1e-3f);
+  // The motion state, which the update shows, trails the body by one step.
   expectNear(station.getPosition(), kQuietCorner + glm::vec3(1.0f, 0.0f, 0.0f), 1.5f / 60.0f);
   expectNear(toGlm(station.getRigidBody()->getLinearVelocity()), {1.0f, 0.0f, 0.0f});
 }
@@ -867,7 +869,7 @@ TEST_F(MatchFlow, StationsPassThroughEachOther) {
   left.getRigidBody()->setLinearVelocity(btVector3(5, 0, 0));
   right.getRigidBody()->setLinearVelocity(btVector3(-5, 0, 0));
   for (int second = 0; second < 2; ++second) stepSecond({&left, &right});
-  // The world's fixed steps may lag its clock by one.
+  // The motion state, which the update shows, trails the body by one step.
   expectNear(left.getPosition(), kQuietCorner + glm::vec3(7.0f, 0.0f, 0.0f), 7.5f / 60.0f);
   expectNear(right.getPosition(), kQuietCorner - glm::vec3(7.0f, 0.0f, 0.0f), 7.5f / 60.0f);
   expectNear(toGlm(left.getRigidBody()->getLinearVelocity()), {5.0f, 0.0f, 0.0f});
