@@ -33,6 +33,17 @@ TEST(Match, BothViewsShowTheSkyTheGridAndTheirOwnScene) {
   endWithEscape(game);
 }
 
+// Player 1's controller probes joystick 0 and player 2's joystick 1, once
+// each at start-up; with none attached each says so, in that order.
+TEST(Match, StartReportsJoystickZeroThenOne) {
+  GameProcess game;
+  ASSERT_TRUE(game.waitForStart()) << game.standardError();
+  const std::string out = game.standardOutput();
+  EXPECT_EQ(countOccurrences(out, "Joystick 0: no joystick detected \nJoystick 1: no joystick detected \n"), 1) << out;
+  EXPECT_EQ(countOccurrences(out, "Joystick "), 2) << out;
+  endWithEscape(game);
+}
+
 // Where each player's own ship sits in its view, seen from the chase camera.
 constexpr Region kOwnShip[] = {{110, 310, 290, 420}, {kHalf + 110, 310, kHalf + 290, 420}};
 

@@ -101,6 +101,21 @@ TEST_F(Controls, SelfDestructKillsBothShipsButNotWhilePaused) {
   EXPECT_EQ(game->getShip2()->getDeaths(), 1);
 }
 
+// The self-destruct acts before the frame's keys: a laser key held with it
+// runs the respawned ship's fresh laser timer instead of being reset with it.
+TEST_F(Controls, SelfDestructComesBeforeTheKeys) {
+  Ship* ship = Game::instance()->getShip1();
+  ship->resetState();
+  const int deathsBefore = ship->getDeaths();
+  testing::internal::CaptureStdout();
+  for (Key key : {Key::H, Key::LeftCtrl}) glfw2::simulateKey(key, KeyAction::Press);
+  playFrame(0.05f);
+  for (Key key : {Key::H, Key::LeftCtrl}) glfw2::simulateKey(key, KeyAction::Release);
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(ship->getDeaths(), deathsBefore + 1);
+  EXPECT_FLOAT_EQ(ship->getLaserTimer(), 0.05f);
+}
+
 // Presses and releases keys between two frames.
 void tap(std::initializer_list<Key> keys) {
   for (Key code : keys) {
@@ -124,8 +139,8 @@ TEST_F(Controls, TapBetweenFramesActsForBothPlayersInThatFrameOnly) {
   one.setKeys(playerOneKeys());
   ShipController two(game->getShip2(), game->getCamera2());
   two.setKeys(playerTwoKeys());
-  EXPECT_EQ(two.read(tapped).pitch, -kKeyTurnRate);
-  EXPECT_EQ(one.read(tapped).pitch, -kKeyTurnRate);
+  EXPECT_EQ(two.read(tapped).pitch, -50.0f);
+  EXPECT_EQ(one.read(tapped).pitch, -50.0f);
 
   game->update(0.05f, game->readCommands(tapped));
   EXPECT_EQ(deaths(), std::make_pair(before1 + 1, before2 + 1));
@@ -257,7 +272,8 @@ Effect brakes() {
   return effect;
 }
 
-constexpr float kRate = kKeyTurnRate;
+// Keys turn, zoom and swing at 50 degrees per second.
+constexpr float kRate = 50.0f;
 constexpr float kStickRoll = 60.0f;
 
 struct RoleCase : testsupport::NamedCase {
@@ -405,6 +421,43 @@ void ControlRoles::check(const RoleCase& c) {
   EXPECT_FLOAT_EQ(ship.getLaserTimer(), c.effect.laser ? kDt : 0.0f);
   EXPECT_FLOAT_EQ(ship.getRocketTimer(), c.effect.rocket ? kDt : 0.0f);
   EXPECT_EQ(ship.getCurrentSpeed(), c.effect.brake ? 0.0001f : 7.0f);
+}
+
+// A stick is read only while its probe found it fit: one plugged in after
+// a probe that found none never steers, and a later probe that refuses the
+// stick stops it steering.
+TEST_F(Controls, UnusedJoystickNeverSteers) {
+  Ship ship("Tester");
+  ship.setModelMatrix(tiltedAt({-80.0f, -80.0f, -80.0f}));
+  Camera camera(1, true);
+  camera.setTarget(&ship);
+  ShipController controller(&ship, &camera);
+  controller.setKeys(playerOneKeys());
+  // Pushed forward, with the laser button down.
+  const float forward[] = {0.0f, -1.0f};
+  const unsigned char laser[] = {1, 0, 0, 0, 0, 0};
+  // Whether one frame of the stick turned the ship or ran its laser timer;
+  // the ship is still again afterwards.
+  const auto steered = [&] {
+    controller.apply(controller.read(glfw2::readInput()), 0.05f);
+    const bool acted = toGlmSpin(&ship) != glm::vec3(0.0f) || ship.getLaserTimer() != 0.0f;
+    ship.getRigidBody()->setAngularVelocity(btVector3(0, 0, 0));
+    ship.resetState();
+    return acted;
+  };
+  testing::internal::CaptureStdout();
+  controller.detectJoystick(0);
+  glfw2::simulateJoystick(0, forward, 2, laser, 6);
+  EXPECT_FALSE(steered()) << "a stick plugged in after the probe";
+  controller.detectJoystick(0);
+  EXPECT_TRUE(controller.usesJoystick());
+  EXPECT_TRUE(steered()) << "a fit stick in use";
+  glfw2::simulateJoystick(0, forward, 2, laser, 5);
+  controller.detectJoystick(0);
+  testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(controller.usesJoystick());
+  EXPECT_FALSE(steered()) << "a stick refused by the last probe";
+  glfw2::simulateJoystick(0, nullptr, 0, nullptr, 0);
 }
 
 }  // namespace

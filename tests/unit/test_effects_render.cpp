@@ -4,6 +4,7 @@
 #include "physics/DeadShip.h"
 #include "physics/Projectile.h"
 #include "physics/Ship.h"
+#include "physics/SpaceStation.h"
 #include "physics/SteerableObject.h"
 #include "render/Framebuffer.h"
 #include "render/Renderer.h"
@@ -535,6 +536,62 @@ TEST_F(WreckExplosion, IsGoneAfterFiveSeconds) {
   EXPECT_FALSE(wreck->isAlive());
   EXPECT_EQ(wreck->getParticleCount(), 0u);
   EXPECT_EQ(look().litPixels(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// Stations
+
+// Which pixels a station covers when drawn as a view draws it, from a
+// camera fixed in the station's own frame: 12 units behind it and 4 above,
+// looking at its centre. Drawn whole, or its own model alone.
+std::vector<bool> stationCoverage(SpaceStation& station, bool whole) {
+  constexpr int kSize = 200;
+  const glm::mat4 frame = station.getModelMatrix();
+  const glm::vec3 eye(frame * glm::vec4(0.0f, -12.0f, 4.0f, 1.0f));
+  Canvas canvas(kSize, kSize);
+  DrawContext context;
+  context.viewProjection = perspective(70.0f, 1.0f, 0.1f, 1000.0f) *
+                           glm::lookAt(eye, glm::vec3(frame[3]), glm::vec3(frame * glm::vec4(0, 0, 1, 0)));
+  context.program = Game::instance()->getShaderManager()->use(ProgramId::Textured);
+  context.program->setLights(Game::instance()->getLights());
+  context.program->setCameraPosition(eye);
+  station.activate(context);
+  if (whole)
+    station.draw(context);
+  else
+    station.Object::draw(context);
+  const Picture picture = canvas.read();
+  std::vector<bool> covered;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) covered.push_back(picture.brightness(x, y) > 0);
+  return covered;
+}
+
+int differingPixels(const std::vector<bool>& a, const std::vector<bool>& b) {
+  int count = 0;
+  for (size_t i = 0; i < a.size(); ++i) count += a[i] != b[i];
+  return count;
+}
+
+class StationDrawing : public MatchTest {};
+
+// The decorations are drawn in the station's frame: seen from the same
+// place in that frame, a moved and turned station covers the same pixels,
+// decorations and all.
+TEST_F(StationDrawing, DecorationsFollowTheStation) {
+  SpaceStation station;
+  const glm::mat4 poses[] = {glm::translate(glm::mat4(1.0f), glm::vec3(-60.0f, -50.0f, -40.0f)),
+                             glm::rotate(glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(40.0f, -70.0f, 30.0f)),
+                                                     glm::radians(90.0f), glm::vec3(0, 0, 1)),
+                                         glm::radians(30.0f), glm::vec3(1, 0, 0))};
+  std::vector<std::vector<bool>> seen;
+  for (const glm::mat4& pose : poses) {
+    SCOPED_TRACE(seen.size());
+    station.setModelMatrix(pose);
+    seen.push_back(stationCoverage(station, true));
+    EXPECT_GT(differingPixels(seen.back(), stationCoverage(station, false)), 100) << "no decorations drawn";
+  }
+  EXPECT_LT(differingPixels(seen[0], seen[1]), 20);
 }
 
 // ---------------------------------------------------------------------------

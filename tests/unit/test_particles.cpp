@@ -118,6 +118,22 @@ TEST_F(Wrecks, BrakingShipLeavesANearlyStillFlightVector) {
   EXPECT_NEAR(glm::length(wreck.getFlightVector()), 0.0001f, 1e-7f);
 }
 
+// Two wrecks burning at once each have their own mesh and buffers: stepping
+// one leaves the other's particles as they were.
+TEST_F(Wrecks, EachWreckHasItsOwnParticles) {
+  ShaderManager* shaders = Game::instance()->getShaderManager();
+  DeadShip first(Game::instance()->getShip1(), shaders);
+  DeadShip second(Game::instance()->getShip2(), shaders);
+  EXPECT_NE(first.getMesh(), second.getMesh());
+  for (const GLuint buffer : {first.getBuffers().getReadBuffer(), first.getBuffers().getWriteBuffer()}) {
+    EXPECT_NE(buffer, second.getBuffers().getReadBuffer());
+    EXPECT_NE(buffer, second.getBuffers().getWriteBuffer());
+  }
+  for (int i = 0; i < 10; ++i) first.update(0.1f);
+  EXPECT_EQ(second.getParticleCount(), 10u);
+  EXPECT_EQ(second.getMesh()->getPrimitiveCount(), 10);
+}
+
 // The lifetime comes from the explosion program itself, whichever program
 // was made current last, and even when a reload has just dropped them all.
 TEST_F(Wrecks, LifetimeComesFromTheExplosionProgram) {

@@ -1,6 +1,7 @@
 #include "audio/SoundManager.h"
 #include "core/Game.h"
 #include "core/PowerUpManager.h"
+#include "geometry/Mesh.h"
 #include "geometry/MeshManager.h"
 #include "physics/DeadShip.h"
 #include "physics/PhysicalObject.h"
@@ -14,12 +15,15 @@
 #include "support/MatchTest.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/Gimpact/btGImpactShape.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <SDL2/SDL_mixer.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -37,6 +41,24 @@ void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolera
 
 // Keeps the power-up far from the test's ships.
 void parkPowerUp() { PowerUpManager::instance()->current()->setPosition(80.0f, 80.0f, 80.0f); }
+
+// Puts a power-up of that type on the ship, for its next update to collect.
+void placePowerUp(PowerUpType type, const Ship& ship) {
+  PowerUpManager* manager = PowerUpManager::instance();
+  while (manager->current()->getType() != type) manager->generateNewPowerUp();
+  manager->current()->setPosition(ship.getPosition());
+}
+
+// A quarter turn to the left about +z: the nose (+y) points along -x.
+glm::mat4 quarterLeftAt(const glm::vec3& position) {
+  return glm::rotate(glm::translate(glm::mat4(1.0f), position), glm::radians(90.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+}
+
+// Expects the rotation part of a body's transform to be that of a matrix.
+void expectBasis(const btTransform& transform, const glm::mat4& matrix) {
+  const glm::mat4 actual = toMatrix(transform);
+  for (int column = 0; column < 3; ++column) expectNear(glm::vec3(actual[column]), glm::vec3(matrix[column]));
+}
 
 class Bodies : public MatchTest {};
 
@@ -158,6 +180,28 @@ TEST_F(Steering, TargetVelocityReplacesCruiseAndIgnoresBraking) {
   expectNear(toGlm(object->getRigidBody()->getLinearVelocity()), {5.0f, 0.0f, 0.0f});
 }
 
+// The cruise target is the body's own nose: turned a quarter to the left
+// the object flies along -x, and it is the body that counts, even while the
+// model matrix still shows the old heading.
+TEST_F(Steering, CruiseFollowsTheBodysNose) {
+  auto turned = make();
+  turned->setModelMatrix(quarterLeftAt(kQuietCorner));
+  turned->update(0.1f);
+  expectNear(toGlm(turned->getRigidBody()->getLinearVelocity()), {-5.0f, 0.0f, 0.0f});
+
+  auto bodyOnly = make();
+  bodyOnly->getRigidBody()->setCenterOfMassTransform(toTransform(quarterLeftAt(kQuietCorner)));
+  bodyOnly->update(0.1f);
+  expectNear(toGlm(bodyOnly->getRigidBody()->getLinearVelocity()), {-5.0f, 0.0f, 0.0f});
+}
+
+TEST_F(Steering, FlightVectorIsTheNoseTimesTheCurrentSpeed) {
+  auto object = make();
+  object->setModelMatrix(quarterLeftAt(kQuietCorner));
+  object->setCruiseSpeed(7.0f);
+  expectNear(object->getFlightVector(), {-7.0f, 0.0f, 0.0f});
+}
+
 class ShipRules : public MatchTest {
  protected:
   void SetUp() override {
@@ -225,7 +269,7 @@ TEST_F(ShipRules, DeathLeavesTheWreckWhereTheShipWas) {
 }
 
 // Resetting restores health and both weapon timers, and leaves the
-// rockets and the deaths.
+// rockets, the deaths and a running boost.
 TEST_F(ShipRules, ResetKeepsRocketsAndDeaths) {
   testing::internal::CaptureStdout();
   ship->die();
@@ -233,7 +277,10 @@ TEST_F(ShipRules, ResetKeepsRocketsAndDeaths) {
   ship->fireRocket(0.5f);
   ship->setRockets(3);
   ship->hit(0.2f);
+  placePowerUp(PowerUpType::Boost, *ship);
+  ship->collectPowerUp();
   testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(ship->isBoostActive());
   ASSERT_GT(ship->getLaserTimer(), 0.0f);
   ASSERT_GT(ship->getRocketTimer(), 0.0f);
   ship->resetState();
@@ -242,6 +289,50 @@ TEST_F(ShipRules, ResetKeepsRocketsAndDeaths) {
   EXPECT_EQ(ship->getHealth(), 1.0f);
   EXPECT_EQ(ship->getRockets(), 3);
   EXPECT_EQ(ship->getDeaths(), 1);
+  EXPECT_TRUE(ship->isBoostActive());
+}
+
+// A ship comes back facing the world's +y whichever way it faced when it
+// died, and cruises off along +y.
+TEST_F(ShipRules, RespawnResetsTheOrientation) {
+  ship->setModelMatrix(quarterLeftAt(kQuietCorner));
+  testing::internal::CaptureStdout();
+  ship->die();
+  testing::internal::GetCapturedStdout();
+  ship->setPosition(kQuietCorner);
+  EXPECT_EQ(glm::mat3(ship->getModelMatrix()), glm::mat3(1.0f));
+  ship->update(0.1f);
+  expectNear(toGlm(ship->getRigidBody()->getLinearVelocity()), {0.0f, 1.5f * 0.1f * 7.0f, 0.0f});
+}
+
+// Wrapping only moves an object: its velocity and its orientation stay.
+TEST_F(ShipRules, WrapKeepsVelocityAndOrientation) {
+  btBoxShape shape(btVector3(0.5f, 0.5f, 0.5f));
+  PhysicalObject object(MeshId::None, &shape, 10.0f, false);
+  const glm::mat4 tilted = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(101.0f, 3.0f, -4.0f)),
+                                       glm::radians(40.0f), glm::normalize(glm::vec3(1.0f, 2.0f, 3.0f)));
+  object.setModelMatrix(tilted);
+  object.getRigidBody()->setLinearVelocity(btVector3(5, 1, 0));
+  wrapAroundArena(object, 100.0f);
+  const btTransform& moved = object.getRigidBody()->getCenterOfMassTransform();
+  expectNear(toGlm(moved.getOrigin()), {-100.0f, -3.0f, 4.0f});
+  expectBasis(moved, tilted);
+  EXPECT_EQ(toGlm(object.getRigidBody()->getLinearVelocity()), glm::vec3(5.0f, 1.0f, 0.0f));
+}
+
+// The update that collects a boost still steers at the normal cruise speed
+// of 7 (the boost is looked at before the pick-up); the next one pulls
+// towards 28.
+TEST_F(ShipRules, BoostTakesHoldFromTheUpdateAfterThePickUp) {
+  placePowerUp(PowerUpType::Boost, *ship);
+  testing::internal::CaptureStdout();
+  ship->update(0.1f);
+  testing::internal::GetCapturedStdout();
+  ASSERT_TRUE(ship->isBoostActive());
+  const float first = 1.5f * 0.1f * 7.0f;
+  expectNear(toGlm(ship->getRigidBody()->getLinearVelocity()), {0.0f, first, 0.0f});
+  ship->update(0.1f);
+  expectNear(toGlm(ship->getRigidBody()->getLinearVelocity()), {0.0f, first + 1.5f * 0.1f * (28.0f - first), 0.0f});
 }
 
 // A ship that leaves the arena comes back in through the opposite face in
@@ -286,6 +377,18 @@ TEST_F(ShipRules, RocketsNeedStockAndASecondOfHeldTime) {
   EXPECT_EQ(ship->getRockets(), 0);
 }
 
+// Exactly one second of held time is not yet enough for a rocket.
+TEST_F(ShipRules, RocketNeedsMoreThanASecond) {
+  const size_t before = Game::instance()->getRockets().size();
+  ship->fireRocket(0.5f);
+  ship->fireRocket(0.5f);
+  EXPECT_EQ(ship->getRocketTimer(), 1.0f);
+  EXPECT_EQ(Game::instance()->getRockets().size(), before);
+  ship->fireRocket(0.5f);
+  EXPECT_EQ(Game::instance()->getRockets().size(), before + 1);
+  EXPECT_EQ(ship->getRockets(), 9);
+}
+
 TEST_F(ShipRules, HitsLowerHealthAndTheTenthLaserHitKills) {
   testing::internal::CaptureStdout();
   ship->hit(0.3f);
@@ -306,6 +409,10 @@ TEST_F(ShipRules, ExactlyZeroHealthNeitherKillsNorFires) {
   EXPECT_EQ(ship->getHealth(), 0.0f);
   EXPECT_EQ(ship->getDeaths(), 0);
   EXPECT_FALSE(fireFrame(1.0f));
+  const size_t rockets = Game::instance()->getRockets().size();
+  ship->fireRocket(2.0f);
+  EXPECT_EQ(Game::instance()->getRockets().size(), rockets);
+  EXPECT_EQ(ship->getRocketTimer(), 0.0f);
 }
 
 struct WrapCase {
@@ -361,6 +468,10 @@ TEST_F(Shots, ProjectileHitsByDistanceNeverItsOwnerAndLivesTenSeconds) {
   // The first update takes the start transform; then both ships sit on it.
   shot->update(0.0f);
   shooter->setPosition(shot->getPosition());
+  // Exactly 1 away is out of reach.
+  target->setPosition(shot->getPosition() + glm::vec3(0.0f, 1.0f, 0.0f));
+  shot->update(0.0f);
+  EXPECT_EQ(target->getHealth(), 1.0f);
   target->setPosition(shot->getPosition() + glm::vec3(0.0f, 0.9f, 0.0f));
   shot->update(1.0f);
   EXPECT_NEAR(target->getHealth(), 0.9f, 1e-5f);
@@ -424,6 +535,121 @@ TEST_F(Shots, RocketStartsAtFiftyAlongTheNose) {
   // Drawn at its launch point from the frame it is fired.
   rocket->update(0.0f);
   expectNear(rocket->getPosition(), kQuietCorner + glm::vec3(0, 3, 0));
+}
+
+// A bolt's damage is its current speed over 500: at 25 it takes 0.05.
+TEST_F(Shots, SlowerBoltHitsSofter) {
+  std::unique_ptr<Projectile> shot(createProjectile(shooter->getModelMatrix(), shooter));
+  shot->update(0.0f);
+  shot->getRigidBody()->setLinearVelocity(btVector3(0, 25, 0));
+  target->setPosition(shot->getPosition() + glm::vec3(0.5f, 0.0f, 0.0f));
+  shot->update(0.1f);
+  EXPECT_NEAR(target->getHealth(), 0.95f, 1e-5f);
+}
+
+// Both shots are small boxes of mass 10 with their own models; the rocket
+// damps its spin with the full gain of 1.
+TEST_F(Shots, ShotsAreSmallBoxesOfMassTenWithTheirModels) {
+  std::unique_ptr<Projectile> bolt(createProjectile(shooter->getModelMatrix(), shooter));
+  std::unique_ptr<Rocket> rocket(createRocket(shooter, target));
+  struct Body {
+    const char* name;
+    const PhysicalObject* shot;
+    glm::vec3 halfExtents;
+    MeshId model;
+  };
+  for (const Body& body : {Body{"bolt", bolt.get(), {0.1f, 0.1f, 0.1f}, MeshId::Projectile},
+                           Body{"rocket", rocket.get(), {0.1f, 0.5f, 0.1f}, MeshId::Rocket}}) {
+    SCOPED_TRACE(body.name);
+    EXPECT_NEAR(body.shot->getMass(), 10.0f, 1e-5f);
+    const auto* box = dynamic_cast<const btBoxShape*>(body.shot->getRigidBody()->getCollisionShape());
+    ASSERT_NE(box, nullptr);
+    expectNear(toGlm(box->getHalfExtentsWithMargin()), body.halfExtents);
+    EXPECT_EQ(body.shot->getMesh(), MeshManager::instance()->loadMesh(body.model));
+  }
+  // Short enough that no axis' damping impulse would stop the spin: the
+  // spin about each of the rocket's axes falls by 1 × mass × dt over the
+  // inertia about it.
+  constexpr float kDt = 0.005f;
+  btRigidBody* body = rocket->getRigidBody();
+  const glm::mat3 basis(toMatrix(body->getWorldTransform()));
+  const glm::vec3 spin(0.4f, -0.2f, 0.3f);
+  body->setAngularVelocity(toBullet(basis * spin));
+  rocket->update(kDt);
+  const glm::vec3 damped = glm::transpose(basis) * toGlm(body->getAngularVelocity());
+  const glm::vec3 inverseInertia = toGlm(body->getInvInertiaDiagLocal());
+  expectNear(damped, spin * (glm::vec3(1.0f) - 10.0f * kDt * inverseInertia), 1e-5f);
+}
+
+// A turned shooter sends both kinds of shot off from three units ahead of
+// it along its own nose, at 50 along it, with its orientation.
+TEST_F(Shots, LaunchFollowsATurnedShooter) {
+  const glm::mat4 turned = quarterLeftAt(kQuietCorner);
+  shooter->setModelMatrix(turned);
+  std::unique_ptr<Projectile> bolt(createProjectile(shooter->getModelMatrix(), shooter));
+  std::unique_ptr<Rocket> rocket(createRocket(shooter, target));
+  for (const PhysicalObject* shot :
+       {static_cast<PhysicalObject*>(bolt.get()), static_cast<PhysicalObject*>(rocket.get())}) {
+    SCOPED_TRACE(shot == bolt.get() ? "bolt" : "rocket");
+    const btTransform& start = shot->getRigidBody()->getWorldTransform();
+    expectNear(toGlm(start.getOrigin()), kQuietCorner + glm::vec3(-3.0f, 0.0f, 0.0f));
+    expectNear(toGlm(shot->getRigidBody()->getLinearVelocity()), {-50.0f, 0.0f, 0.0f});
+    expectBasis(start, turned);
+  }
+}
+
+// A shot in the update that takes it past ten seconds only expires: it hits
+// nothing, even right next to a ship, and a rocket steers no more.
+TEST_F(Shots, ExpiringShotNeitherHitsNorSteers) {
+  Game* game = Game::instance();
+  Projectile* bolt = createProjectile(shooter->getModelMatrix(), shooter);
+  game->addProjectile(bolt);
+  Rocket* rocket = createRocket(shooter, target);
+  game->addRocket(rocket);
+  bolt->update(9.95f);
+  rocket->update(9.95f);
+  target->setPosition(bolt->getPosition() + glm::vec3(0.5f, 0.0f, 0.0f));
+  rocket->getRigidBody()->setLinearVelocity(btVector3(0, 0, 0));
+  bolt->update(0.1f);
+  rocket->update(0.1f);
+  EXPECT_EQ(target->getHealth(), 1.0f);
+  EXPECT_EQ(toGlm(rocket->getRigidBody()->getLinearVelocity()), glm::vec3(0.0f));
+  // Marked: the match deletes both in its next update.
+  target->setPosition(kQuietCorner + glm::vec3(0.0f, 40.0f, 0.0f));
+  game->update(0.0f);
+  EXPECT_EQ(game->getProjectiles().count(bolt), 0u);
+  EXPECT_EQ(game->getRockets().count(rocket), 0u);
+}
+
+// A rocket that hits leaves the match, with its jet, in that same update,
+// so it hits only once.
+TEST_F(Shots, RocketThatHitsLeavesTheMatch) {
+  Game* game = Game::instance();
+  Rocket* rocket = createRocket(shooter, target);
+  game->addRocket(rocket);
+  const size_t beams = game->getRocketBeams().size();
+  rocket->setPosition(target->getPosition() - glm::vec3(0.0f, 3.0f, 0.0f));
+  testing::internal::CaptureStdout();
+  game->update(0.01f);
+  EXPECT_NEAR(target->getHealth(), 0.7f, 1e-5f);
+  EXPECT_EQ(game->getRockets().count(rocket), 0u);
+  EXPECT_EQ(game->getObjects().count(rocket), 0u);
+  EXPECT_EQ(game->getRocketBeams().size(), beams - 1);
+  game->update(0.01f);
+  testing::internal::GetCapturedStdout();
+  EXPECT_NEAR(target->getHealth(), 0.7f, 1e-5f);
+}
+
+// Shots take no part in the arena's wrap-around: out of it they fly on.
+TEST_F(Shots, ShotsLeavingTheArenaFlyOn) {
+  std::unique_ptr<Projectile> bolt(createProjectile(shooter->getModelMatrix(), shooter));
+  std::unique_ptr<Rocket> rocket(createRocket(shooter, target));
+  for (PhysicalObject* shot : {static_cast<PhysicalObject*>(bolt.get()), static_cast<PhysicalObject*>(rocket.get())}) {
+    SCOPED_TRACE(shot == bolt.get() ? "bolt" : "rocket");
+    shot->setPosition(101.0f, 0.0f, 0.0f);
+    shot->update(0.0f);
+    EXPECT_EQ(shot->getPosition(), glm::vec3(101.0f, 0.0f, 0.0f));
+  }
 }
 
 struct LaunchCase : testsupport::NamedCase {
@@ -588,6 +814,89 @@ TEST_F(MatchFlow, StationsWrapAndCarryTheirDecorations) {
   EXPECT_NEAR(station.getAnimatedParts()[0].getModelMatrix()[1][2],
               -station.getAnimatedParts()[1].getModelMatrix()[1][2], 1e-5f);
   EXPECT_NE(station.getAnimatedParts()[0].getModelMatrix()[1][2], 0.0f);
+}
+
+// Stations are bodies of mass 10, drawn with the station model, colliding
+// through the one shape of the simpler collision model that all share.
+TEST_F(MatchFlow, StationIsAHeavyBodySharingOneShape) {
+  MeshManager* meshes = MeshManager::instance();
+  const btCollisionShape* shape = meshes->loadMesh(MeshId::StationCollision)->getCollisionShape();
+  ASSERT_NE(shape, nullptr);
+  for (const SpaceStation* station : Game::instance()->getStations()) {
+    EXPECT_EQ(station->getMesh(), meshes->loadMesh(MeshId::Station));
+    EXPECT_EQ(station->getRigidBody()->getCollisionShape(), shape);
+    EXPECT_NEAR(station->getMass(), 10.0f, 1e-5f);
+  }
+}
+
+// Keeps both ships away from the quiet corner while the world steps.
+void moveShipsAway() {
+  Game::instance()->getShip1()->setPosition(0.0f, 80.0f, 0.0f);
+  Game::instance()->getShip2()->setPosition(0.0f, -80.0f, 0.0f);
+}
+
+// One second of the physics world in sixtieths, each followed by the
+// stations' updates.
+void stepSecond(std::initializer_list<SpaceStation*> stations) {
+  for (int step = 0; step < 60; ++step) {
+    Game::instance()->getDynamicsWorld()->stepSimulation(1.0f / 60.0f, 7, 1.0f / 60.0f);
+    for (SpaceStation* station : stations) station->update(1.0f / 60.0f);
+  }
+}
+
+// A pushed station drifts on at the speed the push left it with, and its
+// update shows it where its body is.
+TEST_F(MatchFlow, PushedStationDriftsOn) {
+  moveShipsAway();
+  SpaceStation station;
+  station.setPosition(kQuietCorner);
+  station.getRigidBody()->setLinearVelocity(btVector3(1, 0, 0));
+  stepSecond({&station});
+  expectNear(toGlm(station.getRigidBody()->getCenterOfMassPosition()), kQuietCorner + glm::vec3(1.0f, 0.0f, 0.0f),
+             1e-3f);
+  // The motion state, which the update shows, trails the body by one step.
+  expectNear(station.getPosition(), kQuietCorner + glm::vec3(1.0f, 0.0f, 0.0f), 1.5f / 60.0f);
+  expectNear(toGlm(station.getRigidBody()->getLinearVelocity()), {1.0f, 0.0f, 0.0f});
+}
+
+// Two stations that drift into each other pass through one another.
+TEST_F(MatchFlow, StationsPassThroughEachOther) {
+  moveShipsAway();
+  SpaceStation left;
+  SpaceStation right;
+  left.setPosition(kQuietCorner - glm::vec3(3.0f, 0.0f, 0.0f));
+  right.setPosition(kQuietCorner + glm::vec3(3.0f, 0.0f, 0.0f));
+  left.getRigidBody()->setLinearVelocity(btVector3(5, 0, 0));
+  right.getRigidBody()->setLinearVelocity(btVector3(-5, 0, 0));
+  for (int second = 0; second < 2; ++second) stepSecond({&left, &right});
+  // The motion state, which the update shows, trails the body by one step.
+  expectNear(left.getPosition(), kQuietCorner + glm::vec3(7.0f, 0.0f, 0.0f), 7.5f / 60.0f);
+  expectNear(right.getPosition(), kQuietCorner - glm::vec3(7.0f, 0.0f, 0.0f), 7.5f / 60.0f);
+  expectNear(toGlm(left.getRigidBody()->getLinearVelocity()), {5.0f, 0.0f, 0.0f});
+  expectNear(toGlm(right.getRigidBody()->getLinearVelocity()), {-5.0f, 0.0f, 0.0f});
+}
+
+// The update that finds a wreck finished deletes it: the wreck leaves the
+// match and gives its particle mesh back.
+TEST_F(MatchFlow, FinishedWreckLeavesTheMatch) {
+  Game* game = Game::instance();
+  MeshManager* meshes = MeshManager::instance();
+  const size_t particleMeshes = meshes->getParticleMeshCount();
+  const std::set<DeadShip*> before = game->getDeadShips();
+  testing::internal::CaptureStdout();
+  game->getShip1()->die();
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(game->getDeadShips().size(), before.size() + 1);
+  DeadShip* wreck = nullptr;
+  for (DeadShip* candidate : game->getDeadShips())
+    if (!before.count(candidate)) wreck = candidate;
+  EXPECT_EQ(meshes->getParticleMeshCount(), particleMeshes + 1);
+  for (int update = 0; update < 49; ++update) game->update(0.1f);
+  EXPECT_EQ(game->getDeadShips().count(wreck), 1u);
+  game->update(0.1f);
+  EXPECT_EQ(game->getDeadShips().count(wreck), 0u);
+  EXPECT_EQ(game->getObjects().count(wreck), 0u);
+  EXPECT_EQ(meshes->getParticleMeshCount(), particleMeshes);
 }
 
 }  // namespace

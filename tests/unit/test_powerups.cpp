@@ -1,11 +1,14 @@
+#include "audio/SoundManager.h"
 #include "core/Game.h"
 #include "core/PowerUpManager.h"
 #include "hud/Hud.h"
+#include "physics/DeadShip.h"
 #include "physics/Ship.h"
 #include "scene/PowerUp.h"
 #include "support/NamedCase.h"
 #include "support/MatchTest.h"
 
+#include <SDL2/SDL_mixer.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -163,7 +166,78 @@ TEST_F(PowerUpTest, BoostRunsTenSecondsFromTheFirstPickUp) {
   out = runShip(10, 0.1f);
   EXPECT_FALSE(ship->isBoostActive());
   EXPECT_EQ(ship->getCurrentSpeed(), 7.0f);
+  EXPECT_EQ(countOf(out, ship->getName() + ": 0.1 Boost expired\n"), 1) << out;
+}
+
+// A boost does not run on while the ship has no health left; from an
+// ArmorPlus on it runs its ten seconds.
+TEST_F(PowerUpTest, BoostStandsStillAtZeroHealth) {
+  placeOnShip(PowerUpType::Boost);
+  std::string out = runShip(1, 0.1f);
+  ASSERT_TRUE(ship->isBoostActive());
+  testing::internal::CaptureStdout();
+  ship->hit(0.5f);
+  ship->hit(0.5f);
+  testing::internal::GetCapturedStdout();
+  ASSERT_EQ(ship->getHealth(), 0.0f);
+  out = runShip(150, 0.1f);
+  EXPECT_TRUE(ship->isBoostActive());
+  EXPECT_EQ(out.find("Boost expired"), std::string::npos) << out;
+
+  placeOnShip(PowerUpType::ArmorPlus);
+  out = runShip(1, 0.1f);
+  ASSERT_EQ(ship->getHealth(), 1.0f);
+  out = runShip(98, 0.1f);
+  EXPECT_TRUE(ship->isBoostActive());
+  out = runShip(4, 0.1f);
+  EXPECT_FALSE(ship->isBoostActive());
   EXPECT_EQ(countOf(out, "Boost expired\n"), 1) << out;
+}
+
+// While a boost runs, every update sets the cruise speed back to 28, so a
+// brake lasts only its two updates of near standstill.
+TEST_F(PowerUpTest, BrakingDuringBoostKeepsTheBoostedSpeed) {
+  placeOnShip(PowerUpType::Boost);
+  runShip(2, 0.1f);
+  ASSERT_EQ(ship->getCurrentSpeed(), 28.0f);
+  ship->brake();
+  runShip(3, 0.1f);
+  EXPECT_EQ(ship->getCurrentSpeed(), 28.0f);
+}
+
+// A ship that dies while boosting leaves a wreck flying on at 28 along
+// its nose.
+TEST_F(PowerUpTest, WreckOfABoostingShipFliesAtTwentyEight) {
+  placeOnShip(PowerUpType::Boost);
+  runShip(2, 0.1f);
+  const glm::vec3 nose(ship->getModelMatrix()[1]);
+  const std::set<DeadShip*> before = Game::instance()->getDeadShips();
+  testing::internal::CaptureStdout();
+  ship->die();
+  testing::internal::GetCapturedStdout();
+  for (DeadShip* wreck : Game::instance()->getDeadShips()) {
+    if (before.count(wreck)) continue;
+    const glm::vec3 flight = wreck->getFlightVector();
+    EXPECT_NEAR(flight.x, 28.0f * nose.x, 1e-4f);
+    EXPECT_NEAR(flight.y, 28.0f * nose.y, 1e-4f);
+    EXPECT_NEAR(flight.z, 28.0f * nose.z, 1e-4f);
+  }
+  EXPECT_EQ(Game::instance()->getDeadShips().size(), before.size() + 1);
+}
+
+// Each pick-up plays its own sound: RocketPlus, ArmorPlus or Boost.
+TEST_F(PowerUpTest, EachPickUpPlaysItsSound) {
+  const SoundId sounds[] = {SoundId::RocketPlus, SoundId::ArmorPlus, SoundId::Boost};
+  const PowerUpType types[] = {PowerUpType::RocketPlus, PowerUpType::ArmorPlus, PowerUpType::Boost};
+  for (size_t pickUp = 0; pickUp < 3; ++pickUp) {
+    SCOPED_TRACE(static_cast<int>(types[pickUp]));
+    for (const SoundId id : sounds) Mix_HaltChannel(SoundManager::channelOf(id));
+    placeOnShip(types[pickUp]);
+    runShip(1, 0.05f);
+    for (size_t sound = 0; sound < 3; ++sound)
+      EXPECT_EQ(Mix_Playing(SoundManager::channelOf(sounds[sound])) != 0, sound == pickUp)
+          << "channel " << SoundManager::channelOf(sounds[sound]);
+  }
 }
 
 TEST_F(PowerUpTest, NewPowerUpIsScaledDownAndStillAtNoTime) {
