@@ -2,7 +2,7 @@
 
 #include "audio/SoundManager.h"
 #include "core/PowerUpManager.h"
-#include "core/Profiler.h"
+#include "profiling/Profiler.h"
 #include "geometry/MeshManager.h"
 #include "hud/Hud.h"
 #include "input/Glfw2.h"
@@ -31,6 +31,8 @@
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <iostream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -40,6 +42,18 @@ constexpr float kRespawnMargin = 5.0f;
 constexpr float kSunScale = 40.0f;
 // Held by anyone, it destroys both ships.
 constexpr Key kSelfDestructKey = Key::H;
+// How the match answers each kind of power-up collected, in the order of
+// PowerUpType.
+struct PowerUpAnswer {
+  SoundId sound;
+  const char* name;
+};
+const PowerUpAnswer kPowerUpAnswers[] = {
+    {SoundId::RocketPlus, "RocketPlus"},
+    {SoundId::ArmorPlus, "ArmorPlus"},
+    {SoundId::Boost, "Boost"},
+};
+static_assert(std::size(kPowerUpAnswers) == kPowerUpTypeCount, "one answer per kind of power-up");
 const glm::vec3 kStationPositions[] = {
     {0, 0, 0}, {25, 25, 25}, {25, -25, 25}, {25, 25, -25}, {-25, 25, 25}, {25, -25, -25},
 };
@@ -64,11 +78,11 @@ void Game::init() {
   m_renderer->initScene();
   m_shaderManager->buildAll();
 
-  m_ship1 = new Ship("Talvorund");
+  m_ship1 = new Ship(*m_physicsWorld, *this, "Talvorund");
   m_objects.insert(m_ship1);
   m_ships.push_back(m_ship1);
   m_camera1->setTarget(m_ship1);
-  m_ship2 = new Ship("Kestrani");
+  m_ship2 = new Ship(*m_physicsWorld, *this, "Kestrani");
   m_objects.insert(m_ship2);
   m_ships.push_back(m_ship2);
   m_camera2->setTarget(m_ship2);
@@ -99,7 +113,7 @@ void Game::init() {
   m_sun->setModelMatrix(glm::scale(glm::mat4(1.0f), glm::vec3(kSunScale)));
 
   for (const glm::vec3& position : kStationPositions) {
-    auto* station = new SpaceStation();
+    auto* station = new SpaceStation(*m_physicsWorld);
     station->setPosition(position);
     m_stations.push_back(station);
     m_objects.insert(station);
@@ -346,7 +360,12 @@ void Game::addProjectile(Projectile* projectile) {
   m_objects.insert(projectile);
 }
 
-void Game::expireProjectile(Projectile* projectile) { m_expiredProjectiles.insert(projectile); }
+void Game::fired(Projectile* projectile) {
+  addProjectile(projectile);
+  playSound(SoundId::Laser);
+}
+
+void Game::expired(Projectile* projectile) { m_expiredProjectiles.insert(projectile); }
 
 void Game::addRocket(Rocket* rocket) {
   auto* beam = new OffGasBeam(m_shaderManager);
@@ -358,12 +377,19 @@ void Game::addRocket(Rocket* rocket) {
   m_rocketBeams.insert(beam);
 }
 
-void Game::expireRocket(Rocket* rocket) { m_expiredRockets.insert(rocket); }
+void Game::fired(Rocket* rocket) {
+  addRocket(rocket);
+  playSound(SoundId::Rocket);
+}
+
+void Game::expired(Rocket* rocket) { m_expiredRockets.insert(rocket); }
 
 void Game::addDeadShip(DeadShip* deadShip) {
   m_objects.insert(deadShip);
   m_deadShips.insert(deadShip);
 }
+
+void Game::died(Ship* ship) { addDeadShip(new DeadShip(ship, m_shaderManager)); }
 
 void Game::respawn(Ship* ship) {
   ship->resetState();
@@ -373,6 +399,23 @@ void Game::respawn(Ship* ship) {
   const float y = randomFloat(kRespawnMargin - h, h - kRespawnMargin);
   const float x = randomFloat(kRespawnMargin - h, h - kRespawnMargin);
   ship->setPosition(x, y, z);
+}
+
+const PowerUp* Game::powerUp() const { return PowerUpManager::instance()->current(); }
+
+// The pick-up is heard and shown, and the next power-up appears elsewhere.
+void Game::collected(Ship* ship, PowerUpType type) {
+  const PowerUpAnswer& answer = kPowerUpAnswers[static_cast<int>(type)];
+  playSound(answer.sound);
+  const std::string message = ship->getName() + ": " + answer.name + " collected";
+  std::cout << message << std::endl;
+  if (m_hud) m_hud->showMessage(message);
+  PowerUpManager::instance()->generateNewPowerUp();
+}
+
+// Silent before init has started the audio.
+void Game::playSound(SoundId id) {
+  if (m_soundManager) m_soundManager->play(id);
 }
 
 void Game::applyTextureFiltering() {

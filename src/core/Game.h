@@ -2,6 +2,7 @@
 
 #include "input/Command.h"
 #include "input/Keys.h"
+#include "physics/Match.h"
 #include "render/DrawContext.h"
 
 #include <list>
@@ -27,12 +28,14 @@ class Ship;
 class ShipController;
 class Skybox;
 class SoundManager;
+enum class SoundId : int;
 class SpaceDust;
 class SpaceStation;
 
 // The match: owns every scene object, the cameras, the renderer and the
-// runtime switches, and steps and draws one frame at a time.
-class Game {
+// runtime switches, and steps and draws one frame at a time. It answers what
+// the ships and shots report with its registries, sounds and messages.
+class Game : public Match {
  public:
   // The single game, made on the first call.
   static Game* instance();
@@ -65,13 +68,22 @@ class Game {
   // Shots and wrecks enter the match here and are deleted by the update
   // that follows their expiry.
   void addProjectile(Projectile* projectile);
-  void expireProjectile(Projectile* projectile);
   void addRocket(Rocket* rocket);
-  void expireRocket(Rocket* rocket);
   void addDeadShip(DeadShip* deadShip);
+
+  // What the ships and shots report: a fired shot joins the match with its
+  // weapon's sound, a dead ship leaves a wreck, a collected power-up is
+  // heard, shown and replaced.
+  const std::list<Ship*>& ships() const override { return m_ships; }
+  const PowerUp* powerUp() const override;
+  void fired(Projectile* projectile) override;
+  void fired(Rocket* rocket) override;
+  void expired(Projectile* projectile) override;
+  void expired(Rocket* rocket) override;
+  void died(Ship* ship) override;
   // Full health at a random place inside the arena.
-  void respawn(Ship* ship);
-  std::list<Ship*> ships() const { return m_ships; }
+  void respawn(Ship* ship) override;
+  void collected(Ship* ship, PowerUpType type) override;
 
   // The texture filter that the filtering switches choose, on every object.
   void applyTextureFiltering();
@@ -99,6 +111,7 @@ class Game {
   Hud* getHud() const { return m_hud; }
   SoundManager* getSoundManager() const { return m_soundManager; }
   btDiscreteDynamicsWorld* getDynamicsWorld() const;
+  PhysicsWorld* getPhysicsWorld() const { return m_physicsWorld; }
   Limes* getLimes() const { return m_limes; }
   Object* getSun() const { return m_sun; }
   Skybox* getSkybox() const { return m_skybox; }
@@ -132,6 +145,7 @@ class Game {
  private:
   Game();
 
+  void playSound(SoundId id);
   static Game* s_instance;
 
   void fitViewsToWindow();

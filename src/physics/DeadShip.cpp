@@ -1,6 +1,6 @@
 #include "physics/DeadShip.h"
 
-#include "core/Profiler.h"
+#include "profiling/Profiler.h"
 #include "geometry/MeshManager.h"
 #include "physics/Ship.h"
 #include "render/Shader.h"

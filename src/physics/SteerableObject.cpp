@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-SteerableObject::SteerableObject(MeshId meshId, btCollisionShape* shape, float mass, bool ownsShape)
-    : PhysicalObject(meshId, shape, mass, ownsShape) {}
+SteerableObject::SteerableObject(PhysicsWorld& world, MeshId meshId, btCollisionShape* shape, float mass,
+                                 bool ownsShape)
+    : PhysicalObject(world, meshId, shape, mass, ownsShape) {}
 
 void SteerableObject::setTargetVelocity(const glm::vec3& velocity) {
   targetVelocity = glm::vec4(velocity, 0.0f);

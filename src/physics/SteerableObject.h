@@ -7,7 +7,7 @@
 // velocity) and damps its spin. Forward is local +y, side +x, up +z.
 class SteerableObject : public PhysicalObject {
  public:
-  SteerableObject(MeshId meshId, btCollisionShape* shape, float mass, bool ownsShape);
+  SteerableObject(PhysicsWorld& world, MeshId meshId, btCollisionShape* shape, float mass, bool ownsShape);
 
   void update(float dt) override;
 

@@ -1,7 +1,7 @@
 #include "render/Renderer.h"
 
 #include "core/Game.h"
-#include "core/Profiler.h"
+#include "profiling/Profiler.h"
 #include "geometry/Mesh.h"
 #include "geometry/MeshManager.h"
 #include "input/Glfw2.h"

@@ -1,6 +1,6 @@
 #include "scene/OffGasBeam.h"
 
-#include "core/Profiler.h"
+#include "profiling/Profiler.h"
 #include "geometry/MeshManager.h"
 #include "physics/SteerableObject.h"
 

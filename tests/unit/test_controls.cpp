@@ -365,7 +365,7 @@ TEST_F(ControlRoles, ActAsTheTableSays) {
 
 void ControlRoles::check(const RoleCase& c) {
   constexpr float kDt = 0.05f;
-  Ship ship("Tester");
+  Ship ship(*Game::instance()->getPhysicsWorld(), *Game::instance(), "Tester");
   ship.setModelMatrix(tiltedAt({-80.0f, -80.0f, -80.0f}));
   Camera camera(c.player + 1, c.player == 0);
   camera.setTarget(&ship);

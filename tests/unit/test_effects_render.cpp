@@ -404,7 +404,8 @@ double fireLight(const Picture& picture, int x0, int x1) {
 class JetDrawing : public MatchTest {};
 
 TEST_F(JetDrawing, GlowsAndTrailsBehindTheEngine) {
-  SteerableObject owner(MeshId::None, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true);
+  SteerableObject owner(*Game::instance()->getPhysicsWorld(), MeshId::None, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)),
+                        10.0f, true);
   owner.setCruiseSpeed(7.0f);
   OffGasBeam jet(Game::instance()->getShaderManager());
   jet.setOwner(&owner, 0.0f, 0.0f, 0.0f);
@@ -593,7 +594,7 @@ TEST_P(DistantEffect, BoltAtTwentyUnitsShinesOverTwentyPixels) {
     game->addProjectile(bolt);
     bolt->update(0.0f);
     const Picture after = drawFirstView();
-    game->expireProjectile(bolt);
+    game->expired(bolt);
     game->update(0.0f);
     EXPECT_GE(newBrightPixels(before, after), 20);
   }

@@ -45,7 +45,8 @@ TEST_F(Jets, WithoutOwnerEmitAtTheOriginUpwards) {
 }
 
 TEST_F(Jets, FollowTheOwnersFrameAndSpeed) {
-  SteerableObject owner(MeshId::None, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true);
+  SteerableObject owner(*Game::instance()->getPhysicsWorld(), MeshId::None, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)),
+                        10.0f, true);
   owner.rotateZ(90.0f);
   owner.setPosition(10.0f, 20.0f, 30.0f);
   owner.setCruiseSpeed(7.0f);
