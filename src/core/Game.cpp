@@ -2,12 +2,13 @@
 
 #include "audio/SoundManager.h"
 #include "core/PowerUpManager.h"
+#include "core/Steering.h"
 #include "profiling/Profiler.h"
 #include "geometry/MeshManager.h"
 #include "hud/Hud.h"
-#include "input/Glfw2.h"
-#include "input/InputSnapshot.h"
-#include "input/Keys.h"
+#include "window/Glfw2.h"
+#include "window/InputSnapshot.h"
+#include "window/Keys.h"
 #include "input/ShipController.h"
 #include "maths/Random.h"
 #include "physics/DeadShip.h"
@@ -16,7 +17,7 @@
 #include "physics/Rocket.h"
 #include "physics/Ship.h"
 #include "physics/SpaceStation.h"
-#include "render/Renderer.h"
+#include "compositor/Renderer.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "scene/Camera.h"
@@ -93,10 +94,10 @@ void Game::init() {
   m_ship2RightBeam = createShipBeam(m_ship2, 1.2f);
   for (OffGasBeam* beam : m_shipBeams) beam->setEnabled(m_particleJetStreams);
 
-  m_controller1 = new ShipController(m_ship1, m_camera1);
+  m_controller1 = new ShipController(m_ship1->getName());
   m_controller1->setKeys(playerOneKeys());
   m_controller1->detectJoystick(0);
-  m_controller2 = new ShipController(m_ship2, m_camera2);
+  m_controller2 = new ShipController(m_ship2->getName());
   m_controller2->setKeys(playerTwoKeys());
   m_controller2->detectJoystick(1);
   glfw2::setKeyCallback(onKey);
@@ -131,7 +132,7 @@ void Game::init() {
   m_lights.insert(m_light);
 
   m_hud = new Hud();
-  m_hud->setShips(m_ship1, m_ship2);
+  m_hud->setPanelSource([this] { return hudPanels(); });
   resizeWindow(m_renderer->getWidth(), m_renderer->getHeight());
   m_renderer->createLensFlare(m_sun);
   respawn(m_ship1);
@@ -152,7 +153,7 @@ void Game::drawUnshownFrame() {
 
 OffGasBeam* Game::createShipBeam(Ship* ship, float x) {
   auto* beam = new OffGasBeam(m_shaderManager);
-  beam->setOwner(ship, x, 0.0f, 0.0f);
+  beam->setEmitter([ship, x] { return ship->emitterAt({x, 0.0f, 0.0f}); });
   m_objects.insert(beam);
   m_shipBeams.insert(beam);
   return beam;
@@ -163,14 +164,14 @@ void Game::resizeWindow(int width, int height) {
   fitViewsToWindow();
 }
 
-// Player 1's view is the left half of the window, player 2's the right;
-// the Hud covers the whole window.
+// Each view is half the window wide (which half is the renderer's to say
+// when it presents them); the Hud covers the whole window.
 void Game::fitViewsToWindow() {
   const int width = m_renderer->getWidth();
   const int height = m_renderer->getHeight();
   const auto half = static_cast<float>(width / 2);
-  if (m_camera1) m_camera1->setViewport(0.0f, 0.0f, half, static_cast<float>(height));
-  if (m_camera2) m_camera2->setViewport(half, 0.0f, half, static_cast<float>(height));
+  if (m_camera1) m_camera1->setViewportSize(half, static_cast<float>(height));
+  if (m_camera2) m_camera2->setViewportSize(half, static_cast<float>(height));
   if (m_hud) m_hud->setDisplaySize(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
 }
 
@@ -207,13 +208,21 @@ void Game::composeFrame() {
   }
 }
 
+// The scene's lights in the registry's order, as the programs take them.
+std::vector<LightValues> Game::lightValues() const {
+  std::vector<LightValues> values;
+  for (const Light* light : m_lights) values.push_back(light->values());
+  return values;
+}
+
 void Game::drawScene(Camera* camera) {
   const char* view = viewPhase(camera->isFirstView());
   DrawContext context = viewContext(camera);
   const glm::vec3 eye = camera->getPosition();
   ProfiledPhase models(view, "shipsAndStations");
   context.program = m_shaderManager->use(m_environmentMapping ? ProgramId::EnvMapTextured : ProgramId::Textured);
-  context.program->setLights(m_lights);
+  const std::vector<LightValues> lights = lightValues();
+  context.program->setLights(lights);
   context.program->setCameraPosition(eye);
   for (Ship* ship : m_ships) m_renderer->drawObject(ship, context);
   for (SpaceStation* station : m_stations) m_renderer->drawObject(station, context);
@@ -221,7 +230,7 @@ void Game::drawScene(Camera* camera) {
 
   ProfiledPhase plain(view, "powerUpShotsAndGrid");
   context.program = m_shaderManager->use(ProgramId::Basic);
-  context.program->setLights(m_lights);
+  context.program->setLights(lights);
   context.program->setCameraPosition(eye);
   m_renderer->drawObject(PowerUpManager::instance()->current(), context);
   for (Projectile* projectile : m_projectiles) m_renderer->drawObject(projectile, context);
@@ -285,7 +294,6 @@ void Game::drawSky(Camera* camera, DrawContext& context) {
   const ProfiledPhase sky(viewPhase(camera->isFirstView()), "sky");
   context.program = m_shaderManager->use(ProgramId::Skybox);
   context.program->setCameraPosition(camera->getPosition());
-  m_skybox->setCamera(camera);
   m_skybox->resetPosition();
   glDisable(GL_CULL_FACE);
   // Nothing drawn later lies beyond the sky, so its depth need not be kept:
@@ -310,8 +318,8 @@ void Game::update(float dt, const FrameCommands& commands) {
   if (commands.selfDestruct) {
     for (Ship* ship : m_ships) ship->die();
   }
-  m_controller1->apply(commands.players[0], dt);
-  m_controller2->apply(commands.players[1], dt);
+  applyCommand(commands.players[0], *m_ship1, *m_camera1, dt);
+  applyCommand(commands.players[1], *m_ship2, *m_camera2, dt);
   for (Object* object : m_objects) object->update(dt);
   deleteExpiredShots();
   deleteFinishedWrecks();
@@ -369,7 +377,7 @@ void Game::expired(Projectile* projectile) { m_expiredProjectiles.insert(project
 
 void Game::addRocket(Rocket* rocket) {
   auto* beam = new OffGasBeam(m_shaderManager);
-  beam->setOwner(rocket, 0.0f, 0.0f, 0.0f);
+  beam->setEmitter([rocket] { return rocket->emitterAt(glm::vec3(0.0f)); });
   m_beamOfRocket[rocket] = beam;
   m_objects.insert(beam);
   m_objects.insert(rocket);
@@ -441,40 +449,53 @@ btDiscreteDynamicsWorld* Game::getDynamicsWorld() const {
   return m_physicsWorld ? m_physicsWorld->getDynamicsWorld() : nullptr;
 }
 
+std::array<ShipPanel, 2> Game::hudPanels() const {
+  std::array<ShipPanel, 2> panels;
+  for (int player = 0; player < 2; ++player) {
+    const Ship* ship = player == 0 ? m_ship1 : m_ship2;
+    panels[player] = {ship->getHealth(), ship->getDeaths(), ship->getRockets()};
+  }
+  return panels;
+}
+
 void Game::setFps(float fps) {
   if (m_hud) m_hud->setFps(fps);
 }
 
-void toggleSwitch(bool& flag, const std::string& prefix) {
-  flag = !flag;
-  if (Hud* hud = Game::instance()->getHud()) hud->showMessage(prefix + (flag ? "on." : "off."));
+void Game::confirmSwitch(const std::string& name, bool on) {
+  if (m_hud) m_hud->confirmSwitch(name, on);
 }
 
-void Game::toggleEnvironmentMapping() { toggleSwitch(m_environmentMapping, "Switched environment mapping "); }
+void Game::toggleSwitch(bool& flag, const std::string& name) {
+  flag = !flag;
+  confirmSwitch(name, flag);
+}
+
+void Game::toggleEnvironmentMapping() { toggleSwitch(m_environmentMapping, "environment mapping"); }
 
 void Game::toggleWireFrame() {
-  toggleSwitch(m_wireFrame, "Switched wire frame ");
+  toggleSwitch(m_wireFrame, "wire frame");
   glPolygonMode(GL_FRONT_AND_BACK, m_wireFrame ? GL_LINE : GL_FILL);
 }
 
 void Game::toggleLinearFiltering() {
-  toggleSwitch(m_linearFiltering, "Switched Linear Filtering ");
+  toggleSwitch(m_linearFiltering, "Linear Filtering");
   applyTextureFiltering();
 }
 
 void Game::toggleMipMapping() {
-  toggleSwitch(m_mipMapping, "Switched MipMapping ");
+  toggleSwitch(m_mipMapping, "MipMapping");
   applyTextureFiltering();
 }
 
-void Game::toggleUnbufferedGeometry() { toggleSwitch(m_unbufferedGeometry, "Switched unbuffered geometry "); }
+void Game::toggleUnbufferedGeometry() { toggleSwitch(m_unbufferedGeometry, "unbuffered geometry"); }
 
-void Game::toggleTransparency() { toggleSwitch(m_transparency, "Switched transparency "); }
+void Game::toggleTransparency() { toggleSwitch(m_transparency, "transparency"); }
 
-void Game::toggleBulletDebugDrawing() { toggleSwitch(m_bulletDebugDrawing, "Switched bullet debug drawing "); }
+void Game::toggleBulletDebugDrawing() { toggleSwitch(m_bulletDebugDrawing, "bullet debug drawing"); }
 
 void Game::togglePause() {
-  toggleSwitch(m_paused, "Switched pause ");
+  toggleSwitch(m_paused, "pause");
   // Keys tapped while the match stood still must not act once it runs on.
   if (!m_paused) glfw2::dropTaps();
 }
@@ -482,7 +503,7 @@ void Game::togglePause() {
 void Game::toggleParticleJetStreams() {
   const bool on = !m_particleJetStreams;
   for (OffGasBeam* beam : m_shipBeams) beam->setEnabled(on);
-  toggleSwitch(m_particleJetStreams, "Switched Particle JetStreams ");
+  toggleSwitch(m_particleJetStreams, "Particle JetStreams");
 }
 
 // A minimised window has no pixels; it keeps its targets until it is back.
@@ -504,18 +525,18 @@ void onKey(Key pressed, KeyAction action) {
     case Key::F5: game->toggleMipMapping(); break;
     case Key::F6: game->toggleUnbufferedGeometry(); break;
     case Key::F7: game->nextSkybox(); break;
-    case Key::F8: renderer->toggleFrustumCulling(); break;
+    case Key::F8: game->confirmSwitch("Frustum Culling", renderer->toggleFrustumCulling()); break;
     case Key::F9: game->toggleTransparency(); break;
     case Key::F10: game->toggleBulletDebugDrawing(); break;
-    case Key::F11: renderer->toggleBloom(); break;
-    case Key::F12: renderer->toggleLensFlares(); break;
+    case Key::F11: game->confirmSwitch("bloom effect", renderer->toggleBloom()); break;
+    case Key::F12: game->confirmSwitch("lense flares effect", renderer->toggleLensFlares()); break;
     case Key::Pause: game->togglePause(); break;
     case Key::B:
       game->getShaderManager()->reloadAll();
       if (Hud* hud = game->getHud()) hud->showMessage("Reloaded all Shaders.");
       break;
     case Key::N: game->toggleParticleJetStreams(); break;
-    case Key::V: renderer->toggleVSync(); break;
+    case Key::V: game->confirmSwitch("VSync", renderer->toggleVSync()); break;
     default: break;
   }
 }

@@ -1,21 +1,25 @@
 #pragma once
 
 #include "input/Command.h"
-#include "input/Keys.h"
+#include "window/Keys.h"
 #include "physics/Match.h"
 #include "render/DrawContext.h"
 
+#include <array>
 #include <list>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 class btDiscreteDynamicsWorld;
 class Camera;
 class DeadShip;
 class Hud;
+struct ShipPanel;
 class InputSnapshot;
 class Light;
+struct LightValues;
 class Limes;
 class Object;
 class OffGasBeam;
@@ -101,6 +105,13 @@ class Game : public Match {
   void togglePause();
   void toggleParticleJetStreams();
 
+  // Confirms a runtime switch's new state in the message box, when there is
+  // one.
+  void confirmSwitch(const std::string& name, bool on);
+
+  // What the Hud shows of the two ships now.
+  std::array<ShipPanel, 2> hudPanels() const;
+
   // The frame rate the main loop measured last.
   void setFps(float fps);
 
@@ -146,9 +157,12 @@ class Game : public Match {
   Game();
 
   void playSound(SoundId id);
+  // Flips one of the match's own switches and confirms it.
+  void toggleSwitch(bool& flag, const std::string& name);
   static Game* s_instance;
 
   void fitViewsToWindow();
+  std::vector<LightValues> lightValues() const;
   OffGasBeam* createShipBeam(Ship* ship, float x);
   void drawUnshownFrame();
   void deleteExpiredShots();
@@ -202,10 +216,6 @@ class Game : public Match {
 
   unsigned int m_triangleCount = 0;
 };
-
-// Flips a runtime switch and confirms it in the message box: prefix + "on."
-// or "off.".
-void toggleSwitch(bool& flag, const std::string& prefix);
 
 // The key callback of the runtime switches.
 void onKey(Key key, KeyAction action);

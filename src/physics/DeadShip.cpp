@@ -20,8 +20,4 @@ void DeadShip::update(float dt) {
   age += dt;
 }
 
-bool DeadShip::isAlive() const {
-  const double t = shaders->get(program)->getTimeBetweenGeneratingVertices();
-  const auto limit = static_cast<float>(1000.0 / (10.0 / t) - 2.0 * t);
-  return age <= limit;
-}
+bool DeadShip::isAlive() const { return age <= shaders->get(program)->particleOldAge(); }

@@ -67,3 +67,7 @@ glm::vec3 SteerableObject::getFlightVector() const {
   const glm::vec3 nose = glm::vec3(getModelMatrix() * glm::vec4(0.0f, 1.0f, 0.0f, 1.0f)) - getPosition();
   return nose * getCurrentSpeed();
 }
+
+ParticleEmitter SteerableObject::emitterAt(const glm::vec3& offset) const {
+  return {glm::vec3(getModelMatrix() * glm::vec4(offset, 1.0f)), getFlightVector()};
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "physics/PhysicalObject.h"
+#include "scene/ParticleEffect.h"
 
 // A physical object that flies by itself: each update pulls its velocity
 // towards a target velocity (its nose times its cruise speed, or an explicit
@@ -27,6 +28,9 @@ class SteerableObject : public PhysicalObject {
   // The nose direction as the model matrix carries it, times the current
   // speed.
   glm::vec3 getFlightVector() const;
+  // An exhaust at offset in the object's own frame, released along the
+  // flight vector.
+  ParticleEmitter emitterAt(const glm::vec3& offset) const;
 
  private:
   void turn(int axis, float degrees);

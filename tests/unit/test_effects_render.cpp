@@ -1,12 +1,12 @@
 #include "core/Game.h"
-#include "input/Glfw2.h"
+#include "window/Glfw2.h"
 #include "geometry/Mesh.h"
 #include "physics/DeadShip.h"
 #include "physics/Projectile.h"
 #include "physics/Ship.h"
 #include "physics/SteerableObject.h"
 #include "render/Framebuffer.h"
-#include "render/Renderer.h"
+#include "compositor/Renderer.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "render/Vertex.h"
@@ -73,7 +73,7 @@ class Canvas {
  public:
   Canvas(int width, int height) : target(new Framebuffer::Texture(GL_TEXTURE_2D, width, height), nullptr) {
     target.resize(width, height);
-    target.bind(nullptr, nullptr);
+    target.bind();
     glViewport(0, 0, width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -408,7 +408,7 @@ TEST_F(JetDrawing, GlowsAndTrailsBehindTheEngine) {
                         10.0f, true);
   owner.setCruiseSpeed(7.0f);
   OffGasBeam jet(Game::instance()->getShaderManager());
-  jet.setOwner(&owner, 0.0f, 0.0f, 0.0f);
+  jet.setEmitter([&owner] { return owner.emitterAt(glm::vec3(0.0f)); });
   // One second of flight along +y at 12 frames a second; as in the match,
   // the jet steps before the ship moves on.
   const float dt = 1.0f / 12.0f;
@@ -825,7 +825,7 @@ TEST_F(SunView, CamerasKeepTheirViewsShapeAtAWideWindow) {
       camera->updateFrustum();
       const std::vector<float> planes(camera->getFrustumPlanes(), camera->getFrustumPlanes() + 24);
       const glm::mat4 projection = camera->getProjection();
-      camera->setViewport(0.0f, 0.0f, 683.0f, 768.0f);
+      camera->setViewportSize(683.0f, 768.0f);
       camera->updateFrustum();
       EXPECT_EQ(projection, camera->getProjection());
       EXPECT_EQ(planes, std::vector<float>(camera->getFrustumPlanes(), camera->getFrustumPlanes() + 24));
