@@ -2,9 +2,9 @@
 
 #include "physics/SteerableObject.h"
 
-class Match;
-
 #include <string>
+
+class Match;
 
 // A player's craft: health, a rocket stock, laser and rocket weapons with
 // their rate timers, a boost and a death count. It never stays dead: below
