@@ -10,8 +10,8 @@
 
 #include "core/Game.h"
 #include "core/MainLoop.h"
-#include "input/Glfw2.h"
-#include "input/Keys.h"
+#include "window/Glfw2.h"
+#include "window/Keys.h"
 #include "physics/Ship.h"
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
