@@ -1,8 +1,8 @@
 #include "FlightTape.h"
 
 #include "core/Game.h"
-#include "input/Glfw2.h"
-#include "input/Keys.h"
+#include "window/Glfw2.h"
+#include "window/Keys.h"
 #include "input/ShipController.h"
 #include "physics/Ship.h"
 

@@ -12,9 +12,9 @@
 #include "core/Game.h"
 #include "core/MainLoop.h"
 #include "core/PowerUpManager.h"
-#include "input/Glfw2.h"
-#include "input/Keys.h"
 #include "physics/Ship.h"
+#include "window/Glfw2.h"
+#include "window/Keys.h"
 
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 

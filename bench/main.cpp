@@ -16,7 +16,7 @@
 
 #include "core/Game.h"
 #include "core/MainLoop.h"
-#include "core/Profiler.h"
+#include "profiling/Profiler.h"
 
 #include <GLFW/glfw3.h>
 #include <sys/resource.h>

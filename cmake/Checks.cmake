@@ -17,7 +17,7 @@ set(SPACEDUEL_SANITIZER_FLAGS
 if(SPACEDUEL_SANITIZE)
   # Line tables are all a report needs, and -O1 keeps its stack traces
   # whole; both build much faster than the release flags.
-  foreach(library IN ITEMS spaceduel-base spaceduel-geometry spaceduel-game)
+  foreach(library IN ITEMS spaceduel-base spaceduel-geometry spaceduel-scene spaceduel-physics spaceduel-game)
     target_compile_options(${library} PUBLIC ${SPACEDUEL_SANITIZER_FLAGS} -O1 -g1)
     target_link_options(${library} PUBLIC ${SPACEDUEL_SANITIZER_FLAGS})
   endforeach()

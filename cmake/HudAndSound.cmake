@@ -63,9 +63,20 @@ add_executable(spaceduel-soundgen
   ${SPACEDUEL_SOUNDGEN_DIR}/Wav.cpp)
 # Same samples whatever the build type: always optimised, strict IEEE maths.
 target_compile_options(spaceduel-soundgen PRIVATE -O2 -fno-fast-math -ffp-contract=off)
+# The sound ids and names, and nothing else of the game.
+set(SPACEDUEL_SOUNDGEN_VIEW ${CMAKE_BINARY_DIR}/soundgen-view/audio)
+file(MAKE_DIRECTORY ${SPACEDUEL_SOUNDGEN_VIEW})
+file(CREATE_LINK ${PROJECT_SOURCE_DIR}/src/audio/SoundId.h ${SPACEDUEL_SOUNDGEN_VIEW}/SoundId.h SYMBOLIC)
+target_include_directories(spaceduel-soundgen PRIVATE ${CMAKE_BINARY_DIR}/soundgen-view)
 
 find_program(LAME_EXECUTABLE lame REQUIRED)
-set(SPACEDUEL_SOUND_NAMES rocket laser zombies_speed zombies_juice zombies_kaboom the_blessing)
+# The sounds' names have one home, the game's list of sound ids.
+set(SPACEDUEL_SOUND_ID_HEADER ${PROJECT_SOURCE_DIR}/src/audio/SoundId.h)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SPACEDUEL_SOUND_ID_HEADER})
+file(READ ${SPACEDUEL_SOUND_ID_HEADER} SPACEDUEL_SOUND_ID_TEXT)
+string(REGEX MATCH "kSoundNames\\[\\] = {[^}]*}" SPACEDUEL_SOUND_NAME_LIST "${SPACEDUEL_SOUND_ID_TEXT}")
+string(REGEX MATCHALL "\"[a-z_]+\"" SPACEDUEL_SOUND_NAMES "${SPACEDUEL_SOUND_NAME_LIST}")
+string(REPLACE "\"" "" SPACEDUEL_SOUND_NAMES "${SPACEDUEL_SOUND_NAMES}")
 set(SPACEDUEL_WAV_DIR "${CMAKE_BINARY_DIR}/soundgen")
 set(SPACEDUEL_SOUNDS_STAMP "${SPACEDUEL_DATA_DIR}/sounds/.sounds-stamp")
 # Constant bit rate, no replay-gain scan: the same WAV always gives the

@@ -25,7 +25,7 @@ add_custom_command(
           -o "${window_icon_png}" "${SPACEDUEL_ICON}"
   COMMAND "${SPACEDUEL_IMAGEMAGICK_CONVERT}" "${window_icon_png}" -depth 8 "RGBA:${window_icon_rgba}"
   COMMAND ${CMAKE_COMMAND} -DINPUT=${window_icon_rgba} -DOUTPUT=${SPACEDUEL_WINDOW_ICON_SOURCE}
-          -DNAME=kWindowIconPixels -DHEADER=render/WindowIcon.h -P "${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake"
-  DEPENDS "${SPACEDUEL_ICON}" "${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake" "${CMAKE_CURRENT_SOURCE_DIR}/render/WindowIcon.h"
+          -DNAME=kWindowIconPixels -DHEADER=window/WindowIcon.h -P "${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake"
+  DEPENDS "${SPACEDUEL_ICON}" "${PROJECT_SOURCE_DIR}/cmake/EmbedBytes.cmake" "${CMAKE_CURRENT_SOURCE_DIR}/window/WindowIcon.h"
   COMMENT "Drawing the window icon"
   VERBATIM)

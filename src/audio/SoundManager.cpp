@@ -13,18 +13,19 @@
 
 namespace {
 
-struct SoundFile {
-  const char* path;
+struct SoundPlay {
   bool looping;
   float volume;
 };
 
 // Indexed by sound id.
-constexpr SoundFile kSoundFiles[kSoundCount] = {
-    {"../data/sounds/rocket.mp3", false, 0.8f},         {"../data/sounds/laser.mp3", false, 0.5f},
-    {"../data/sounds/zombies_speed.mp3", false, 1.0f},  {"../data/sounds/zombies_juice.mp3", false, 1.0f},
-    {"../data/sounds/zombies_kaboom.mp3", false, 1.0f}, {"../data/sounds/the_blessing.mp3", true, 1.0f},
+constexpr SoundPlay kSoundPlays[] = {
+    {false, 0.8f}, {false, 0.5f}, {false, 1.0f}, {false, 1.0f}, {false, 1.0f}, {true, 1.0f},
 };
+static_assert(std::size(kSoundPlays) == kSoundCount, "one way of playing per sound id");
+
+// Where a sound's file lies in the data tree.
+std::string soundPath(int index) { return std::string(kDataRoot) + "sounds/" + kSoundNames[index] + ".mp3"; }
 
 // Room for the sound ids' own channels and more.
 constexpr int kMixerChannels = 100;
@@ -95,14 +96,14 @@ bool SoundManager::openDevice(std::string& reason) {
 // nothing.
 void SoundManager::loadSounds() {
   for (int index = 0; index < kSoundCount; ++index) {
-    sounds[static_cast<SoundId>(index)] = loadSound(kSoundFiles[index].path);
-    volumes[index] = kSoundFiles[index].volume;
+    sounds[static_cast<SoundId>(index)] = loadSound(soundPath(index));
+    volumes[index] = kSoundPlays[index].volume;
   }
 }
 
 // Decodes one file; no chunk, after saying why, when it is missing,
 // refused, broken or decodes to more than the longest sound the game takes.
-SoundManager::LoadedSound SoundManager::loadSound(const char* path) {
+SoundManager::LoadedSound SoundManager::loadSound(const std::string& path) {
   LoadedSound sound;
   const DataFile file = readDataFile(path, DataKind::Sound);
   if (!file.ok()) {
@@ -131,7 +132,7 @@ void SoundManager::play(SoundId id) {
   }
   const int channel = channelOf(id);
   Mix_Volume(channel, static_cast<int>(std::lround(volumes[channel] * MIX_MAX_VOLUME)));
-  checkResult(Mix_PlayChannel(channel, found->second.chunk, kSoundFiles[channel].looping ? -1 : 0));
+  checkResult(Mix_PlayChannel(channel, found->second.chunk, kSoundPlays[channel].looping ? -1 : 0));
 }
 
 // SDL's calls fail with a negative result and leave their reason behind.

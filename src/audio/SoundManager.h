@@ -5,11 +5,9 @@
 #include <string>
 #include <vector>
 
-struct Mix_Chunk;
+#include "audio/SoundId.h"
 
-// The game's sounds; each id's number is also its mixer channel.
-enum class SoundId : int { Rocket, Laser, Boost, ArmorPlus, RocketPlus, Music };
-constexpr int kSoundCount = 6;
+struct Mix_Chunk;
 
 // Plays the game's music and effects; one channel per sound id, on which a
 // new play restarts the sound.
@@ -47,7 +45,7 @@ class SoundManager {
   void startAudio();
   bool openDevice(std::string& reason);
   void loadSounds();
-  static LoadedSound loadSound(const char* path);
+  static LoadedSound loadSound(const std::string& path);
 
   std::map<SoundId, LoadedSound> sounds;
   float volumes[kSoundCount] = {};

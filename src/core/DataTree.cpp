@@ -1,5 +1,7 @@
 #include "core/DataTree.h"
 
+#include "io/DataFile.h"
+
 #include <system_error>
 
 namespace datatree {
@@ -11,7 +13,7 @@ constexpr const char* kRequired[] = {"shader", "models", "textures", "cegui"};
 }  // namespace
 
 std::string missingDataMessage(const std::filesystem::path& workingDirectory) {
-  const std::filesystem::path data = (workingDirectory / ".." / "data").lexically_normal();
+  const std::filesystem::path data = (workingDirectory / kDataRoot).lexically_normal().parent_path();
   std::string missing;
   for (const char* folder : kRequired) {
     std::error_code error;

@@ -2,12 +2,13 @@
 
 #include "audio/SoundManager.h"
 #include "core/PowerUpManager.h"
-#include "core/Profiler.h"
+#include "core/Steering.h"
+#include "profiling/Profiler.h"
 #include "geometry/MeshManager.h"
 #include "hud/Hud.h"
-#include "input/Glfw2.h"
-#include "input/InputSnapshot.h"
-#include "input/Keys.h"
+#include "window/Glfw2.h"
+#include "window/InputSnapshot.h"
+#include "window/Keys.h"
 #include "input/ShipController.h"
 #include "maths/Random.h"
 #include "physics/DeadShip.h"
@@ -16,7 +17,7 @@
 #include "physics/Rocket.h"
 #include "physics/Ship.h"
 #include "physics/SpaceStation.h"
-#include "render/Renderer.h"
+#include "compositor/Renderer.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "scene/Camera.h"
@@ -31,6 +32,8 @@
 #include <GL/glew.h>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <iostream>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -40,6 +43,18 @@ constexpr float kRespawnMargin = 5.0f;
 constexpr float kSunScale = 40.0f;
 // Held by anyone, it destroys both ships.
 constexpr Key kSelfDestructKey = Key::H;
+// How the match answers each kind of power-up collected, in the order of
+// PowerUpType.
+struct PowerUpAnswer {
+  SoundId sound;
+  const char* name;
+};
+const PowerUpAnswer kPowerUpAnswers[] = {
+    {SoundId::RocketPlus, "RocketPlus"},
+    {SoundId::ArmorPlus, "ArmorPlus"},
+    {SoundId::Boost, "Boost"},
+};
+static_assert(std::size(kPowerUpAnswers) == kPowerUpTypeCount, "one answer per kind of power-up");
 const glm::vec3 kStationPositions[] = {
     {0, 0, 0}, {25, 25, 25}, {25, -25, 25}, {25, 25, -25}, {-25, 25, 25}, {25, -25, -25},
 };
@@ -64,11 +79,11 @@ void Game::init() {
   m_renderer->initScene();
   m_shaderManager->buildAll();
 
-  m_ship1 = new Ship("Talvorund");
+  m_ship1 = new Ship(*m_physicsWorld, *this, "Talvorund");
   m_objects.insert(m_ship1);
   m_ships.push_back(m_ship1);
   m_camera1->setTarget(m_ship1);
-  m_ship2 = new Ship("Kestrani");
+  m_ship2 = new Ship(*m_physicsWorld, *this, "Kestrani");
   m_objects.insert(m_ship2);
   m_ships.push_back(m_ship2);
   m_camera2->setTarget(m_ship2);
@@ -79,10 +94,10 @@ void Game::init() {
   m_ship2RightBeam = createShipBeam(m_ship2, 1.2f);
   for (OffGasBeam* beam : m_shipBeams) beam->setEnabled(m_particleJetStreams);
 
-  m_controller1 = new ShipController(m_ship1, m_camera1);
+  m_controller1 = new ShipController(m_ship1->getName());
   m_controller1->setKeys(playerOneKeys());
   m_controller1->detectJoystick(0);
-  m_controller2 = new ShipController(m_ship2, m_camera2);
+  m_controller2 = new ShipController(m_ship2->getName());
   m_controller2->setKeys(playerTwoKeys());
   m_controller2->detectJoystick(1);
   glfw2::setKeyCallback(onKey);
@@ -99,7 +114,7 @@ void Game::init() {
   m_sun->setModelMatrix(glm::scale(glm::mat4(1.0f), glm::vec3(kSunScale)));
 
   for (const glm::vec3& position : kStationPositions) {
-    auto* station = new SpaceStation();
+    auto* station = new SpaceStation(*m_physicsWorld);
     station->setPosition(position);
     m_stations.push_back(station);
     m_objects.insert(station);
@@ -117,7 +132,7 @@ void Game::init() {
   m_lights.insert(m_light);
 
   m_hud = new Hud();
-  m_hud->setShips(m_ship1, m_ship2);
+  m_hud->setPanelSource([this] { return hudPanels(); });
   resizeWindow(m_renderer->getWidth(), m_renderer->getHeight());
   m_renderer->createLensFlare(m_sun);
   respawn(m_ship1);
@@ -138,7 +153,7 @@ void Game::drawUnshownFrame() {
 
 OffGasBeam* Game::createShipBeam(Ship* ship, float x) {
   auto* beam = new OffGasBeam(m_shaderManager);
-  beam->setOwner(ship, x, 0.0f, 0.0f);
+  beam->setEmitter([ship, x] { return ship->emitterAt({x, 0.0f, 0.0f}); });
   m_objects.insert(beam);
   m_shipBeams.insert(beam);
   return beam;
@@ -149,14 +164,14 @@ void Game::resizeWindow(int width, int height) {
   fitViewsToWindow();
 }
 
-// Player 1's view is the left half of the window, player 2's the right;
-// the Hud covers the whole window.
+// Each view is half the window wide (which half is the renderer's to say
+// when it presents them); the Hud covers the whole window.
 void Game::fitViewsToWindow() {
   const int width = m_renderer->getWidth();
   const int height = m_renderer->getHeight();
   const auto half = static_cast<float>(width / 2);
-  if (m_camera1) m_camera1->setViewport(0.0f, 0.0f, half, static_cast<float>(height));
-  if (m_camera2) m_camera2->setViewport(half, 0.0f, half, static_cast<float>(height));
+  if (m_camera1) m_camera1->setViewportSize(half, static_cast<float>(height));
+  if (m_camera2) m_camera2->setViewportSize(half, static_cast<float>(height));
   if (m_hud) m_hud->setDisplaySize(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
 }
 
@@ -193,13 +208,21 @@ void Game::composeFrame() {
   }
 }
 
+// The scene's lights in the registry's order, as the programs take them.
+std::vector<LightValues> Game::lightValues() const {
+  std::vector<LightValues> values;
+  for (const Light* light : m_lights) values.push_back(light->values());
+  return values;
+}
+
 void Game::drawScene(Camera* camera) {
   const char* view = viewPhase(camera->isFirstView());
   DrawContext context = viewContext(camera);
   const glm::vec3 eye = camera->getPosition();
   ProfiledPhase models(view, "shipsAndStations");
   context.program = m_shaderManager->use(m_environmentMapping ? ProgramId::EnvMapTextured : ProgramId::Textured);
-  context.program->setLights(m_lights);
+  const std::vector<LightValues> lights = lightValues();
+  context.program->setLights(lights);
   context.program->setCameraPosition(eye);
   for (Ship* ship : m_ships) m_renderer->drawObject(ship, context);
   for (SpaceStation* station : m_stations) m_renderer->drawObject(station, context);
@@ -207,7 +230,7 @@ void Game::drawScene(Camera* camera) {
 
   ProfiledPhase plain(view, "powerUpShotsAndGrid");
   context.program = m_shaderManager->use(ProgramId::Basic);
-  context.program->setLights(m_lights);
+  context.program->setLights(lights);
   context.program->setCameraPosition(eye);
   m_renderer->drawObject(PowerUpManager::instance()->current(), context);
   for (Projectile* projectile : m_projectiles) m_renderer->drawObject(projectile, context);
@@ -271,7 +294,6 @@ void Game::drawSky(Camera* camera, DrawContext& context) {
   const ProfiledPhase sky(viewPhase(camera->isFirstView()), "sky");
   context.program = m_shaderManager->use(ProgramId::Skybox);
   context.program->setCameraPosition(camera->getPosition());
-  m_skybox->setCamera(camera);
   m_skybox->resetPosition();
   glDisable(GL_CULL_FACE);
   // Nothing drawn later lies beyond the sky, so its depth need not be kept:
@@ -296,8 +318,8 @@ void Game::update(float dt, const FrameCommands& commands) {
   if (commands.selfDestruct) {
     for (Ship* ship : m_ships) ship->die();
   }
-  m_controller1->apply(commands.players[0], dt);
-  m_controller2->apply(commands.players[1], dt);
+  applyCommand(commands.players[0], *m_ship1, *m_camera1, dt);
+  applyCommand(commands.players[1], *m_ship2, *m_camera2, dt);
   for (Object* object : m_objects) object->update(dt);
   deleteExpiredShots();
   deleteFinishedWrecks();
@@ -346,11 +368,16 @@ void Game::addProjectile(Projectile* projectile) {
   m_objects.insert(projectile);
 }
 
-void Game::expireProjectile(Projectile* projectile) { m_expiredProjectiles.insert(projectile); }
+void Game::fired(Projectile* projectile) {
+  addProjectile(projectile);
+  playSound(SoundId::Laser);
+}
+
+void Game::expired(Projectile* projectile) { m_expiredProjectiles.insert(projectile); }
 
 void Game::addRocket(Rocket* rocket) {
   auto* beam = new OffGasBeam(m_shaderManager);
-  beam->setOwner(rocket, 0.0f, 0.0f, 0.0f);
+  beam->setEmitter([rocket] { return rocket->emitterAt(glm::vec3(0.0f)); });
   m_beamOfRocket[rocket] = beam;
   m_objects.insert(beam);
   m_objects.insert(rocket);
@@ -358,12 +385,19 @@ void Game::addRocket(Rocket* rocket) {
   m_rocketBeams.insert(beam);
 }
 
-void Game::expireRocket(Rocket* rocket) { m_expiredRockets.insert(rocket); }
+void Game::fired(Rocket* rocket) {
+  addRocket(rocket);
+  playSound(SoundId::Rocket);
+}
+
+void Game::expired(Rocket* rocket) { m_expiredRockets.insert(rocket); }
 
 void Game::addDeadShip(DeadShip* deadShip) {
   m_objects.insert(deadShip);
   m_deadShips.insert(deadShip);
 }
+
+void Game::died(Ship* ship) { addDeadShip(new DeadShip(ship, m_shaderManager)); }
 
 void Game::respawn(Ship* ship) {
   ship->resetState();
@@ -373,6 +407,23 @@ void Game::respawn(Ship* ship) {
   const float y = randomFloat(kRespawnMargin - h, h - kRespawnMargin);
   const float x = randomFloat(kRespawnMargin - h, h - kRespawnMargin);
   ship->setPosition(x, y, z);
+}
+
+const PowerUp* Game::powerUp() const { return PowerUpManager::instance()->current(); }
+
+// The pick-up is heard and shown, and the next power-up appears elsewhere.
+void Game::collected(Ship* ship, PowerUpType type) {
+  const PowerUpAnswer& answer = kPowerUpAnswers[static_cast<int>(type)];
+  playSound(answer.sound);
+  const std::string message = ship->getName() + ": " + answer.name + " collected";
+  std::cout << message << std::endl;
+  if (m_hud) m_hud->showMessage(message);
+  PowerUpManager::instance()->generateNewPowerUp();
+}
+
+// Silent before init has started the audio.
+void Game::playSound(SoundId id) {
+  if (m_soundManager) m_soundManager->play(id);
 }
 
 void Game::applyTextureFiltering() {
@@ -398,40 +449,53 @@ btDiscreteDynamicsWorld* Game::getDynamicsWorld() const {
   return m_physicsWorld ? m_physicsWorld->getDynamicsWorld() : nullptr;
 }
 
+std::array<ShipPanel, 2> Game::hudPanels() const {
+  std::array<ShipPanel, 2> panels;
+  for (int player = 0; player < 2; ++player) {
+    const Ship* ship = player == 0 ? m_ship1 : m_ship2;
+    panels[player] = {ship->getHealth(), ship->getDeaths(), ship->getRockets()};
+  }
+  return panels;
+}
+
 void Game::setFps(float fps) {
   if (m_hud) m_hud->setFps(fps);
 }
 
-void toggleSwitch(bool& flag, const std::string& prefix) {
-  flag = !flag;
-  if (Hud* hud = Game::instance()->getHud()) hud->showMessage(prefix + (flag ? "on." : "off."));
+void Game::confirmSwitch(const std::string& name, bool on) {
+  if (m_hud) m_hud->confirmSwitch(name, on);
 }
 
-void Game::toggleEnvironmentMapping() { toggleSwitch(m_environmentMapping, "Switched environment mapping "); }
+void Game::toggleSwitch(bool& flag, const std::string& name) {
+  flag = !flag;
+  confirmSwitch(name, flag);
+}
+
+void Game::toggleEnvironmentMapping() { toggleSwitch(m_environmentMapping, "environment mapping"); }
 
 void Game::toggleWireFrame() {
-  toggleSwitch(m_wireFrame, "Switched wire frame ");
+  toggleSwitch(m_wireFrame, "wire frame");
   glPolygonMode(GL_FRONT_AND_BACK, m_wireFrame ? GL_LINE : GL_FILL);
 }
 
 void Game::toggleLinearFiltering() {
-  toggleSwitch(m_linearFiltering, "Switched Linear Filtering ");
+  toggleSwitch(m_linearFiltering, "Linear Filtering");
   applyTextureFiltering();
 }
 
 void Game::toggleMipMapping() {
-  toggleSwitch(m_mipMapping, "Switched MipMapping ");
+  toggleSwitch(m_mipMapping, "MipMapping");
   applyTextureFiltering();
 }
 
-void Game::toggleUnbufferedGeometry() { toggleSwitch(m_unbufferedGeometry, "Switched unbuffered geometry "); }
+void Game::toggleUnbufferedGeometry() { toggleSwitch(m_unbufferedGeometry, "unbuffered geometry"); }
 
-void Game::toggleTransparency() { toggleSwitch(m_transparency, "Switched transparency "); }
+void Game::toggleTransparency() { toggleSwitch(m_transparency, "transparency"); }
 
-void Game::toggleBulletDebugDrawing() { toggleSwitch(m_bulletDebugDrawing, "Switched bullet debug drawing "); }
+void Game::toggleBulletDebugDrawing() { toggleSwitch(m_bulletDebugDrawing, "bullet debug drawing"); }
 
 void Game::togglePause() {
-  toggleSwitch(m_paused, "Switched pause ");
+  toggleSwitch(m_paused, "pause");
   // Keys tapped while the match stood still must not act once it runs on.
   if (!m_paused) glfw2::dropTaps();
 }
@@ -439,7 +503,7 @@ void Game::togglePause() {
 void Game::toggleParticleJetStreams() {
   const bool on = !m_particleJetStreams;
   for (OffGasBeam* beam : m_shipBeams) beam->setEnabled(on);
-  toggleSwitch(m_particleJetStreams, "Switched Particle JetStreams ");
+  toggleSwitch(m_particleJetStreams, "Particle JetStreams");
 }
 
 // A minimised window has no pixels; it keeps its targets until it is back.
@@ -461,18 +525,18 @@ void onKey(Key pressed, KeyAction action) {
     case Key::F5: game->toggleMipMapping(); break;
     case Key::F6: game->toggleUnbufferedGeometry(); break;
     case Key::F7: game->nextSkybox(); break;
-    case Key::F8: renderer->toggleFrustumCulling(); break;
+    case Key::F8: game->confirmSwitch("Frustum Culling", renderer->toggleFrustumCulling()); break;
     case Key::F9: game->toggleTransparency(); break;
     case Key::F10: game->toggleBulletDebugDrawing(); break;
-    case Key::F11: renderer->toggleBloom(); break;
-    case Key::F12: renderer->toggleLensFlares(); break;
+    case Key::F11: game->confirmSwitch("bloom effect", renderer->toggleBloom()); break;
+    case Key::F12: game->confirmSwitch("lense flares effect", renderer->toggleLensFlares()); break;
     case Key::Pause: game->togglePause(); break;
     case Key::B:
       game->getShaderManager()->reloadAll();
       if (Hud* hud = game->getHud()) hud->showMessage("Reloaded all Shaders.");
       break;
     case Key::N: game->toggleParticleJetStreams(); break;
-    case Key::V: renderer->toggleVSync(); break;
+    case Key::V: game->confirmSwitch("VSync", renderer->toggleVSync()); break;
     default: break;
   }
 }

@@ -1,20 +1,25 @@
 #pragma once
 
 #include "input/Command.h"
-#include "input/Keys.h"
+#include "window/Keys.h"
+#include "physics/Match.h"
 #include "render/DrawContext.h"
 
+#include <array>
 #include <list>
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 class btDiscreteDynamicsWorld;
 class Camera;
 class DeadShip;
 class Hud;
+struct ShipPanel;
 class InputSnapshot;
 class Light;
+struct LightValues;
 class Limes;
 class Object;
 class OffGasBeam;
@@ -27,12 +32,14 @@ class Ship;
 class ShipController;
 class Skybox;
 class SoundManager;
+enum class SoundId : int;
 class SpaceDust;
 class SpaceStation;
 
 // The match: owns every scene object, the cameras, the renderer and the
-// runtime switches, and steps and draws one frame at a time.
-class Game {
+// runtime switches, and steps and draws one frame at a time. It answers what
+// the ships and shots report with its registries, sounds and messages.
+class Game : public Match {
  public:
   // The single game, made on the first call.
   static Game* instance();
@@ -65,13 +72,22 @@ class Game {
   // Shots and wrecks enter the match here and are deleted by the update
   // that follows their expiry.
   void addProjectile(Projectile* projectile);
-  void expireProjectile(Projectile* projectile);
   void addRocket(Rocket* rocket);
-  void expireRocket(Rocket* rocket);
   void addDeadShip(DeadShip* deadShip);
+
+  // What the ships and shots report: a fired shot joins the match with its
+  // weapon's sound, a dead ship leaves a wreck, a collected power-up is
+  // heard, shown and replaced.
+  const std::list<Ship*>& ships() const override { return m_ships; }
+  const PowerUp* powerUp() const override;
+  void fired(Projectile* projectile) override;
+  void fired(Rocket* rocket) override;
+  void expired(Projectile* projectile) override;
+  void expired(Rocket* rocket) override;
+  void died(Ship* ship) override;
   // Full health at a random place inside the arena.
-  void respawn(Ship* ship);
-  std::list<Ship*> ships() const { return m_ships; }
+  void respawn(Ship* ship) override;
+  void collected(Ship* ship, PowerUpType type) override;
 
   // The texture filter that the filtering switches choose, on every object.
   void applyTextureFiltering();
@@ -89,6 +105,13 @@ class Game {
   void togglePause();
   void toggleParticleJetStreams();
 
+  // Confirms a runtime switch's new state in the message box, when there is
+  // one.
+  void confirmSwitch(const std::string& name, bool on);
+
+  // What the Hud shows of the two ships now.
+  std::array<ShipPanel, 2> hudPanels() const;
+
   // The frame rate the main loop measured last.
   void setFps(float fps);
 
@@ -99,6 +122,7 @@ class Game {
   Hud* getHud() const { return m_hud; }
   SoundManager* getSoundManager() const { return m_soundManager; }
   btDiscreteDynamicsWorld* getDynamicsWorld() const;
+  PhysicsWorld* getPhysicsWorld() const { return m_physicsWorld; }
   Limes* getLimes() const { return m_limes; }
   Object* getSun() const { return m_sun; }
   Skybox* getSkybox() const { return m_skybox; }
@@ -132,9 +156,13 @@ class Game {
  private:
   Game();
 
+  void playSound(SoundId id);
+  // Flips one of the match's own switches and confirms it.
+  void toggleSwitch(bool& flag, const std::string& name);
   static Game* s_instance;
 
   void fitViewsToWindow();
+  std::vector<LightValues> lightValues() const;
   OffGasBeam* createShipBeam(Ship* ship, float x);
   void drawUnshownFrame();
   void deleteExpiredShots();
@@ -188,10 +216,6 @@ class Game {
 
   unsigned int m_triangleCount = 0;
 };
-
-// Flips a runtime switch and confirms it in the message box: prefix + "on."
-// or "off.".
-void toggleSwitch(bool& flag, const std::string& prefix);
 
 // The key callback of the runtime switches.
 void onKey(Key key, KeyAction action);

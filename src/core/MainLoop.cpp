@@ -2,7 +2,7 @@
 
 #include "core/Game.h"
 #include "input/Command.h"
-#include "input/Glfw2.h"
+#include "window/Glfw2.h"
 
 bool MainLoop::runFrame(double now) { return run(now, nullptr); }
 

@@ -21,8 +21,8 @@ PowerUpManager* PowerUpManager::instance() {
 }
 
 PowerUpManager::PowerUpManager() {
-  for (PowerUpType type : {PowerUpType::RocketPlus, PowerUpType::ArmorPlus, PowerUpType::Boost}) {
-    auto* powerUp = new PowerUp(type);
+  for (int type = 0; type < kPowerUpTypeCount; ++type) {
+    auto* powerUp = new PowerUp(static_cast<PowerUpType>(type));
     powerUps[powerUp->getType()] = powerUp;
   }
   generateNewPowerUp();
@@ -36,7 +36,7 @@ void PowerUpManager::generateNewPowerUp() {
     std::srand(static_cast<unsigned>(std::time(nullptr)));
     seeded = true;
   }
-  currentPowerUp = powerUps[static_cast<PowerUpType>(std::rand() % 3)];
+  currentPowerUp = powerUps[static_cast<PowerUpType>(std::rand() % kPowerUpTypeCount)];
   const float z = randomFloat(-kSpawnHalfSize, kSpawnHalfSize);
   const float y = randomFloat(-kSpawnHalfSize, kSpawnHalfSize);
   const float x = randomFloat(-kSpawnHalfSize, kSpawnHalfSize);

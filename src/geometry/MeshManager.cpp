@@ -3,6 +3,7 @@
 #include "geometry/Mesh.h"
 #include "geometry/MeshGenerators.h"
 #include "geometry/ModelFiles.h"
+#include "io/DataFile.h"
 #include "render/TextureManager.h"
 
 #include <array>
@@ -12,8 +13,7 @@
 
 namespace {
 
-const std::string kData = "../data/";
-const std::string kTextures = "../data/textures/";
+const std::string kTextures = std::string(kDataRoot) + "textures/";
 
 // A sky of six faces under textures/skybox/ and where its sun stands.
 struct Environment {
@@ -136,7 +136,7 @@ Mesh* MeshManager::buildMesh(MeshId id) const {
   const MeshRecipe& recipe = kRecipes[static_cast<std::size_t>(id)];
   auto* mesh = new Mesh(recipe.primitiveMode);
   if (recipe.model)
-    mesh->loadFromFile(kData + recipe.model);
+    mesh->loadFromFile(std::string(kDataRoot) + recipe.model);
   else if (recipe.generator)
     mesh->loadFromGenerator(recipe.generator);
   else

@@ -1,7 +1,7 @@
 #include "hud/Hud.h"
 
 #include "hud/DataResourceProvider.h"
-#include "physics/Ship.h"
+#include "io/DataFile.h"
 
 #include <CEGUI/CEGUI.h>
 #include <CEGUI/RendererModules/OpenGL/GLRenderer.h>
@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const char* kDataDir = "../data/cegui/";
+const std::string kDataDir = std::string(kDataRoot) + "cegui/";
 constexpr float kMessageTimeout = 5.0f;
 // The top row sits in a fixed band tall enough for a caption and a counter
 // in the 10 point font; the bottom row fills the display from 0.9 down.
@@ -147,9 +147,9 @@ void Hud::startGui() {
 
 // The TaharezLook skin, the font and the context's defaults.
 void Hud::loadSkin() {
-  loading = std::string(kDataDir) + "schemes/TaharezLook.scheme and the files it names";
+  loading = kDataDir + "schemes/TaharezLook.scheme and the files it names";
   CEGUI::SchemeManager::getSingleton().createFromFile("TaharezLook.scheme");
-  loading = std::string(kDataDir) + "fonts/DejaVuSans-10.font";
+  loading = kDataDir + "fonts/DejaVuSans-10.font";
   CEGUI::FontManager::getSingleton().createFromFile("DejaVuSans-10.font");
   loading.clear();
   CEGUI::GUIContext& context = CEGUI::System::getSingleton().getDefaultGUIContext();
@@ -239,22 +239,17 @@ CEGUI::Editbox* Hud::addText(CEGUI::FrameWindow* frame, const char* name, const 
   return box;
 }
 
-// Ships are not owned; the game keeps them for the whole run.
-void Hud::setShips(Ship* first, Ship* second) {
-  ship1 = first;
-  ship2 = second;
-}
-
 // A player's frags are the other ship's deaths. The triangle count is the
 // frame just drawn, as the game counted it.
 void Hud::update(float dt) {
-  if (ship1 && ship2) {
-    health1Bar->setProgress(ship1->getHealth());
-    health2Bar->setProgress(ship2->getHealth());
-    frags1Spinner->setCurrentValue(ship2->getDeaths());
-    frags2Spinner->setCurrentValue(ship1->getDeaths());
-    rocket1Spinner->setCurrentValue(ship1->getRockets());
-    rocket2Spinner->setCurrentValue(ship2->getRockets());
+  if (panels) {
+    const auto [one, two] = panels();
+    health1Bar->setProgress(one.health);
+    health2Bar->setProgress(two.health);
+    frags1Spinner->setCurrentValue(two.deaths);
+    frags2Spinner->setCurrentValue(one.deaths);
+    rocket1Spinner->setCurrentValue(one.rockets);
+    rocket2Spinner->setCurrentValue(two.rockets);
   }
   triangleSpinner->setText(std::to_string(triangleCount));
   messageAge += dt;
@@ -301,10 +296,12 @@ void Hud::showMessage(const std::string& text) {
   messageAge = 0.0f;
 }
 
+void Hud::confirmSwitch(const std::string& name, bool on) { showMessage("Switched " + name + (on ? " on." : " off.")); }
+
 // The first press after start hides the stats.
 void Hud::toggleStats() {
   statsVisible = !statsVisible;
-  showMessage(std::string("Switched performance stats display ") + (statsVisible ? "on." : "off."));
+  confirmSwitch("performance stats display", statsVisible);
   frameRateWindow->setVisible(statsVisible);
   trianglesWindow->setVisible(statsVisible);
 }

@@ -1,8 +1,15 @@
 #pragma once
 
+#include <array>
+#include <functional>
 #include <string>
 
-class Ship;
+// What the Hud shows of one player's ship.
+struct ShipPanel {
+  float health = 1.0f;
+  int deaths = 0;
+  int rockets = 0;
+};
 
 namespace CEGUI {
 class Editbox;
@@ -25,8 +32,10 @@ class Hud {
   Hud(const Hud&) = delete;
   Hud& operator=(const Hud&) = delete;
 
-  void setShips(Ship* first, Ship* second);
-  // Refreshes the counters from the ships and the triangle count, and ages
+  // Player 1's panel, then player 2's, asked at every update.
+  using PanelSource = std::function<std::array<ShipPanel, 2>()>;
+  void setPanelSource(PanelSource source) { panels = std::move(source); }
+  // Refreshes the counters from the panels and the triangle count, and ages
   // the message.
   void update(float dt);
   // The triangles the game counted in the frame just drawn.
@@ -36,6 +45,9 @@ class Hud {
   void setFps(float fps);
   // Shows text in the message box, replacing what was there.
   void showMessage(const std::string& text);
+  // Confirms a runtime switch in the message box: "Switched " + name, then
+  // " on." or " off.".
+  void confirmSwitch(const std::string& name, bool on);
   void toggleStats();
   void setDisplaySize(float x, float y, float width, float height);
 
@@ -54,8 +66,7 @@ class Hud {
   CEGUI::ProgressBar* addHealthBar(CEGUI::FrameWindow* frame, const char* name);
   CEGUI::Editbox* addText(CEGUI::FrameWindow* frame, const char* name, const char* text);
 
-  Ship* ship1 = nullptr;
-  Ship* ship2 = nullptr;
+  PanelSource panels;
   CEGUI::ProgressBar* health1Bar = nullptr;
   CEGUI::ProgressBar* health2Bar = nullptr;
   CEGUI::Window* frameRateWindow = nullptr;

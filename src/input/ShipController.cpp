@@ -1,10 +1,8 @@
 #include "input/ShipController.h"
 
-#include "input/Glfw2.h"
-#include "input/InputSnapshot.h"
-#include "input/Keys.h"
-#include "physics/Ship.h"
-#include "scene/Camera.h"
+#include "window/Glfw2.h"
+#include "window/InputSnapshot.h"
+#include "window/Keys.h"
 
 #include <bitset>
 #include <iostream>
@@ -44,7 +42,7 @@ const KeySet& playerTwoKeys() {
   return keys;
 }
 
-ShipController::ShipController(Ship* ship, Camera* camera) : ship(ship), camera(camera) {}
+ShipController::ShipController(const std::string& shipName) : shipName(shipName) {}
 
 void ShipController::detectJoystick(int number) {
   joystick = number;
@@ -59,7 +57,7 @@ void ShipController::detectJoystick(int number) {
     return;
   }
   useJoystick = true;
-  std::cout << "Joystick " << number << " detected, using for ship " << ship->getName() << std::endl;
+  std::cout << "Joystick " << number << " detected, using for ship " << shipName << std::endl;
 }
 
 Command ShipController::read(const InputSnapshot& input) const {
@@ -85,15 +83,4 @@ Command ShipController::read(const InputSnapshot& input) const {
   command.fireRocket = held[FireRocket];
   command.brake = held[Brake];
   return command;
-}
-
-void ShipController::apply(const Command& command, float dt) {
-  if (command.roll != 0.0f) ship->roll(command.roll * dt);
-  if (command.pitch != 0.0f) ship->pitch(command.pitch * dt);
-  if (command.yaw != 0.0f) ship->yaw(command.yaw * dt);
-  if (command.fireLaser) ship->fireProjectile(dt);
-  if (command.fireRocket) ship->fireRocket(dt);
-  if (command.brake) ship->brake();
-  if (command.zoom != 0.0f) camera->zoom(command.zoom * dt);
-  if (command.orbit != 0.0f) camera->orbit(command.orbit * dt);
 }

@@ -1,13 +1,12 @@
 #pragma once
 
 #include "input/Command.h"
-#include "input/Keys.h"
+#include "window/Keys.h"
 
 #include <array>
+#include <string>
 
-class Camera;
 class InputSnapshot;
-class Ship;
 
 // What each of a player's thirteen keys does.
 enum KeyRole {
@@ -37,11 +36,12 @@ const KeySet& playerOneKeys();
 const KeySet& playerTwoKeys();
 
 // Turns one player's held keys, and a joystick if one is fit for it, into
-// that player's command for a frame, and applies commands to that player's
-// ship and camera. It never reads the keyboard itself.
+// that player's command for a frame. It never reads the keyboard itself, and
+// never touches the ship: the match applies the commands.
 class ShipController {
  public:
-  ShipController(Ship* ship, Camera* camera);
+  // The name of the player's ship, for the console.
+  explicit ShipController(const std::string& shipName);
 
   void setKeys(const KeySet& keySet) { keys = keySet; }
   // Probes the joystick once and says on the console what was found.
@@ -49,14 +49,11 @@ class ShipController {
   // This player's command from one frame's input: the held keys of the
   // player's set, and the joystick when one is in use (the two add up).
   Command read(const InputSnapshot& input) const;
-  // Steers the ship and the camera by a command for a frame of dt seconds.
-  void apply(const Command& command, float dt);
 
   bool usesJoystick() const { return useJoystick; }
 
  private:
-  Ship* ship;
-  Camera* camera;
+  std::string shipName;
   int joystick = 0;
   bool useJoystick = false;
   KeySet keys{};

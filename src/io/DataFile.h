@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+// The game's data tree, seen from the working directory the game runs in
+// (its bin/ folder); every data path starts with it.
+inline constexpr char kDataRoot[] = "../data/";
+
 // The kinds of file the game reads from its data tree, each with a size
 // limit of its own.
 enum class DataKind { Model, Texture, Sound, Shader, Gui };

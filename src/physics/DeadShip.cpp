@@ -1,6 +1,6 @@
 #include "physics/DeadShip.h"
 
-#include "core/Profiler.h"
+#include "profiling/Profiler.h"
 #include "geometry/MeshManager.h"
 #include "physics/Ship.h"
 #include "render/Shader.h"
@@ -20,8 +20,4 @@ void DeadShip::update(float dt) {
   age += dt;
 }
 
-bool DeadShip::isAlive() const {
-  const double t = shaders->get(program)->getTimeBetweenGeneratingVertices();
-  const auto limit = static_cast<float>(1000.0 / (10.0 / t) - 2.0 * t);
-  return age <= limit;
-}
+bool DeadShip::isAlive() const { return age <= shaders->get(program)->particleOldAge(); }

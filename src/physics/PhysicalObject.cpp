@@ -1,6 +1,6 @@
 #include "physics/PhysicalObject.h"
 
-#include "core/Game.h"
+#include "physics/PhysicsWorld.h"
 
 #include <BulletCollision/CollisionShapes/btCollisionShape.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
@@ -25,12 +25,14 @@ btVector3 toBullet(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
 glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 
-PhysicalObject::PhysicalObject(MeshId meshId, const btRigidBody::btRigidBodyConstructionInfo& info, bool ownsShape)
+PhysicalObject::PhysicalObject(PhysicsWorld& world, MeshId meshId, const btRigidBody::btRigidBodyConstructionInfo& info,
+                               bool ownsShape)
     : Object(meshId),
+      world(world),
       ownedShape(ownsShape ? info.m_collisionShape : nullptr),
       motionState(static_cast<btDefaultMotionState*>(info.m_motionState)),
       rigidBody(std::make_unique<btRigidBody>(info)) {
-  Game::instance()->getDynamicsWorld()->addRigidBody(rigidBody.get());
+  world.getDynamicsWorld()->addRigidBody(rigidBody.get());
 }
 
 namespace {
@@ -44,10 +46,10 @@ btRigidBody::btRigidBodyConstructionInfo bodyInfo(btCollisionShape* shape, float
 
 }  // namespace
 
-PhysicalObject::PhysicalObject(MeshId meshId, btCollisionShape* shape, float mass, bool ownsShape)
-    : PhysicalObject(meshId, bodyInfo(shape, mass), ownsShape) {}
+PhysicalObject::PhysicalObject(PhysicsWorld& world, MeshId meshId, btCollisionShape* shape, float mass, bool ownsShape)
+    : PhysicalObject(world, meshId, bodyInfo(shape, mass), ownsShape) {}
 
-PhysicalObject::~PhysicalObject() { Game::instance()->getDynamicsWorld()->removeRigidBody(rigidBody.get()); }
+PhysicalObject::~PhysicalObject() { world.getDynamicsWorld()->removeRigidBody(rigidBody.get()); }
 
 void PhysicalObject::update(float dt) {
   Object::update(dt);

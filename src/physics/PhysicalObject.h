@@ -9,17 +9,20 @@
 
 class btCollisionShape;
 class btDefaultMotionState;
+class PhysicsWorld;
 
-// An object with a rigid body in the game's physics world; the body's motion
-// drives the model matrix, and placing the object moves the body.
+// An object with a rigid body in a physics world, which it joins when made
+// and leaves when deleted; the body's motion drives the model matrix, and
+// placing the object moves the body.
 class PhysicalObject : public Object {
  public:
   // A body from prepared construction info; the object takes the motion
   // state named in it, and the shape too when ownsShape is set.
-  PhysicalObject(MeshId meshId, const btRigidBody::btRigidBodyConstructionInfo& info, bool ownsShape);
+  PhysicalObject(PhysicsWorld& world, MeshId meshId, const btRigidBody::btRigidBodyConstructionInfo& info,
+                 bool ownsShape);
   // A body at the origin with inertia from the shape; the object takes the
   // shape when ownsShape is set (shared shapes stay with their owner).
-  PhysicalObject(MeshId meshId, btCollisionShape* shape, float mass, bool ownsShape);
+  PhysicalObject(PhysicsWorld& world, MeshId meshId, btCollisionShape* shape, float mass, bool ownsShape);
   ~PhysicalObject() override;
 
   // Takes the body's transform as of the last simulation step.
@@ -36,10 +39,13 @@ class PhysicalObject : public Object {
   void launch(const glm::mat4& start, const glm::vec3& velocity);
 
   btRigidBody* getRigidBody() const { return rigidBody.get(); }
+  // The world the body moves in; shots fired from it join the same one.
+  PhysicsWorld& getWorld() const { return world; }
   // 0 for a static body.
   float getMass() const;
 
  private:
+  PhysicsWorld& world;
   // Declared first so that it goes last, after the body that uses it.
   std::unique_ptr<btCollisionShape> ownedShape;
   std::unique_ptr<btDefaultMotionState> motionState;

@@ -1,7 +1,7 @@
 #include "physics/Projectile.h"
 
-#include "core/Game.h"
 #include "geometry/MeshManager.h"
+#include "physics/Match.h"
 #include "physics/Ship.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -25,12 +25,12 @@ Projectile* createProjectile(const glm::mat4& shooter, Ship* owner) {
 }
 
 Projectile::Projectile(const btRigidBody::btRigidBodyConstructionInfo& info, Ship* owner)
-    : PhysicalObject(MeshId::Projectile, info, true), shot(owner) {}
+    : PhysicalObject(owner->getWorld(), MeshId::Projectile, info, true), shot(owner) {}
 
 // A bolt that hits flies on, and hits again while it stays that close.
 void Projectile::update(float dt) {
   if (shot.expiresAfter(dt)) {
-    Game::instance()->expireProjectile(this);
+    shot.getOwner()->getMatch().expired(this);
     return;
   }
   const float speed = getRigidBody()->getLinearVelocity().length();

@@ -6,7 +6,8 @@
 class Ship;
 
 // A laser shot: an unpowered body that flies straight on, hits the other
-// ship by distance and expires after ten seconds.
+// ship by distance and expires after ten seconds. It flies in its owner's
+// world and match.
 class Projectile : public PhysicalObject {
  public:
   Projectile(const btRigidBody::btRigidBodyConstructionInfo& info, Ship* owner);

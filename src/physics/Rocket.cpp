@@ -1,7 +1,7 @@
 #include "physics/Rocket.h"
 
-#include "core/Game.h"
 #include "geometry/MeshManager.h"
+#include "physics/Match.h"
 #include "physics/Ship.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
@@ -21,7 +21,7 @@ Rocket* createRocket(Ship* owner, Ship* target) {
 }
 
 Rocket::Rocket(Ship* owner, Ship* target)
-    : SteerableObject(MeshId::Rocket, new btBoxShape(btVector3(0.1f, 0.5f, 0.1f)), 10.0f, true),
+    : SteerableObject(owner->getWorld(), MeshId::Rocket, new btBoxShape(btVector3(0.1f, 0.5f, 0.1f)), 10.0f, true),
       shot(owner),
       target(target) {
   setSpeedGain(0.5f);
@@ -30,13 +30,13 @@ Rocket::Rocket(Ship* owner, Ship* target)
 // A rocket that hits explodes at once: no further ship, no steering step.
 void Rocket::update(float dt) {
   if (shot.expiresAfter(dt)) {
-    Game::instance()->expireRocket(this);
+    shot.getOwner()->getMatch().expired(this);
     return;
   }
   const std::vector<Ship*> hits = shot.shipsInReach(getPosition(), kHitDistanceSquared);
   if (!hits.empty()) {
     hits.front()->hit(kDamage);
-    Game::instance()->expireRocket(this);
+    shot.getOwner()->getMatch().expired(this);
     return;
   }
   const glm::vec3 toTarget = target->getPosition() - getPosition();

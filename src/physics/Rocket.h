@@ -6,7 +6,8 @@
 class Ship;
 
 // A homing rocket: steers its velocity towards the target ship, explodes on
-// it by distance and expires after ten seconds.
+// it by distance and expires after ten seconds. It flies in its owner's
+// world and match.
 class Rocket : public SteerableObject {
  public:
   Rocket(Ship* owner, Ship* target);

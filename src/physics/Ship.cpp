@@ -1,11 +1,7 @@
 #include "physics/Ship.h"
 
-#include "audio/SoundManager.h"
-#include "core/Game.h"
-#include "core/PowerUpManager.h"
 #include "geometry/MeshManager.h"
-#include "hud/Hud.h"
-#include "physics/DeadShip.h"
+#include "physics/Match.h"
 #include "physics/Projectile.h"
 #include "physics/Rocket.h"
 #include "scene/Limes.h"
@@ -24,10 +20,6 @@ constexpr double kLaserInterval = 0.15;
 constexpr float kRocketInterval = 1.0f;
 constexpr float kPickUpDistance = 10.0f;
 
-void playSound(SoundId id) {
-  if (SoundManager* sounds = Game::instance()->getSoundManager()) sounds->play(id);
-}
-
 }  // namespace
 
 void wrapAroundArena(Object& object, float halfSize) {
@@ -41,8 +33,10 @@ void wrapAroundArena(Object& object, float halfSize) {
   if (p.z < -l) object.setPosition(-p.x, -p.y, l);
 }
 
-Ship::Ship(const std::string& name)
-    : SteerableObject(MeshId::Ship, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true), name(name) {
+Ship::Ship(PhysicsWorld& world, Match& match, const std::string& name)
+    : SteerableObject(world, MeshId::Ship, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true),
+      match(match),
+      name(name) {
   setCruiseSpeed(kNormalCruiseSpeed);
   setTurnDamping(0.3f);
   setSpeedGain(0.3f);
@@ -52,20 +46,18 @@ void Ship::fireProjectile(float dt) {
   if (!(health > 0.0f)) return;
   laserTimer += dt;
   if (!(laserTimer > kLaserInterval)) return;
-  Game::instance()->addProjectile(createProjectile(getModelMatrix(), this));
+  match.fired(createProjectile(getModelMatrix(), this));
   laserTimer = 0.0f;
-  playSound(SoundId::Laser);
 }
 
 void Ship::fireRocket(float dt) {
   if (!(health > 0.0f) || rockets == 0) return;
-  const std::list<Ship*> ships = Game::instance()->ships();
+  const std::list<Ship*>& ships = match.ships();
   Ship* target = ships.front() == this ? ships.back() : ships.front();
   rocketTimer += dt;
   if (!(rocketTimer > kRocketInterval)) return;
-  Game::instance()->addRocket(createRocket(this, target));
+  match.fired(createRocket(this, target));
   rocketTimer = 0.0f;
-  playSound(SoundId::Rocket);
   --rockets;
 }
 
@@ -79,8 +71,8 @@ void Ship::hit(float force) {
 void Ship::die() {
   std::cout << "Ship " << name << " is dead now.." << std::endl;
   ++deaths;
-  Game::instance()->addDeadShip(new DeadShip(this, Game::instance()->getShaderManager()));
-  Game::instance()->respawn(this);
+  match.died(this);
+  match.respawn(this);
 }
 
 void Ship::resetState() {
@@ -90,7 +82,7 @@ void Ship::resetState() {
 }
 
 void Ship::update(float dt) {
-  wrapAroundArena(*this, Game::instance()->getLimes()->getHalfSize());
+  wrapAroundArena(*this, Limes::kHalfSize);
   updateBoost(dt);
   collectPowerUp();
   SteerableObject::update(dt);
@@ -110,28 +102,13 @@ void Ship::updateBoost(float dt) {
 }
 
 void Ship::collectPowerUp() {
-  PowerUpManager* manager = PowerUpManager::instance();
-  const PowerUp* powerUp = manager->current();
-  if (!(glm::length(powerUp->getPosition() - getPosition()) < kPickUpDistance)) return;
-  std::string message = name;
-  switch (powerUp->getType()) {
-    case PowerUpType::RocketPlus:
-      ++rockets;
-      playSound(SoundId::RocketPlus);
-      message += ": RocketPlus collected";
-      break;
-    case PowerUpType::ArmorPlus:
-      health = 1.0f;
-      playSound(SoundId::ArmorPlus);
-      message += ": ArmorPlus collected";
-      break;
-    case PowerUpType::Boost:
-      boostActive = true;
-      playSound(SoundId::Boost);
-      message += ": Boost collected";
-      break;
+  const PowerUp* powerUp = match.powerUp();
+  if (!powerUp || !(glm::length(powerUp->getPosition() - getPosition()) < kPickUpDistance)) return;
+  const PowerUpType type = powerUp->getType();
+  switch (type) {
+    case PowerUpType::RocketPlus: ++rockets; break;
+    case PowerUpType::ArmorPlus: health = 1.0f; break;
+    case PowerUpType::Boost: boostActive = true; break;
   }
-  std::cout << message << std::endl;
-  if (Hud* hud = Game::instance()->getHud()) hud->showMessage(message);
-  manager->generateNewPowerUp();
+  match.collected(this, type);
 }

@@ -4,12 +4,15 @@
 
 #include <string>
 
+class Match;
+
 // A player's craft: health, a rocket stock, laser and rocket weapons with
 // their rate timers, a boost and a death count. It never stays dead: below
-// zero health it leaves a wreck and reappears elsewhere at once.
+// zero health it leaves a wreck and reappears elsewhere at once. It flies in
+// a physics world and reports to the match it belongs to.
 class Ship : public SteerableObject {
  public:
-  explicit Ship(const std::string& name);
+  Ship(PhysicsWorld& world, Match& match, const std::string& name);
 
   void update(float dt) override;
 
@@ -18,11 +21,13 @@ class Ship : public SteerableObject {
   void fireRocket(float dt);
   // Takes damage; below zero health the ship dies.
   void hit(float force);
-  // Leaves a wreck, counts the death and respawns.
+  // Counts the death, then tells the match that the ship died and asks it
+  // to respawn the ship, in that order.
   void die();
   // Full health and fresh weapon timers.
   void resetState();
-  // Applies the current power-up when it is close enough.
+  // Takes what the match's power-up gives when it is close enough, and
+  // tells the match.
   void collectPowerUp();
 
   float getHealth() const { return health; }
@@ -33,10 +38,12 @@ class Ship : public SteerableObject {
   float getLaserTimer() const { return laserTimer; }
   float getRocketTimer() const { return rocketTimer; }
   void setRockets(int count) { rockets = count; }
+  Match& getMatch() const { return match; }
 
  private:
   void updateBoost(float dt);
 
+  Match& match;
   bool boostActive = false;
   float boostTime = 0.0f;
   float laserTimer = 0.0f;

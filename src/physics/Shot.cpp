@@ -1,6 +1,6 @@
 #include "physics/Shot.h"
 
-#include "core/Game.h"
+#include "physics/Match.h"
 #include "physics/Ship.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -20,7 +20,7 @@ bool Shot::expiresAfter(float dt) {
 
 std::vector<Ship*> Shot::shipsInReach(const glm::vec3& position, float distanceSquared) const {
   std::vector<Ship*> inReach;
-  for (Ship* ship : Game::instance()->ships()) {
+  for (Ship* ship : owner->getMatch().ships()) {
     if (ship == owner) continue;
     const glm::vec3 d = ship->getPosition() - position;
     if (glm::dot(d, d) < distanceSquared) inReach.push_back(ship);

@@ -8,7 +8,7 @@ class PhysicalObject;
 class Ship;
 
 // The rules every shot follows, laser or rocket: it belongs to the ship that
-// fired it, lives ten seconds, and hits the other ships by distance between
+// fired it and flies in that ship's match, lives ten seconds, and hits the other ships by distance between
 // centres, never by physics contact.
 class Shot {
  public:
@@ -18,7 +18,7 @@ class Shot {
   // ten seconds it still lives).
   bool expiresAfter(float dt);
   // The ships other than the owner whose centres lie closer to position
-  // than the square root of distanceSquared, in the game's ship order.
+  // than the square root of distanceSquared, in the match's ship order.
   std::vector<Ship*> shipsInReach(const glm::vec3& position, float distanceSquared) const;
 
   float getAge() const { return age; }

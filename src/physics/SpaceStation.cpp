@@ -1,6 +1,5 @@
 #include "physics/SpaceStation.h"
 
-#include "core/Game.h"
 #include "geometry/Mesh.h"
 #include "geometry/MeshManager.h"
 #include "physics/Ship.h"
@@ -8,15 +7,15 @@
 
 #include <BulletCollision/Gimpact/btGImpactShape.h>
 
-SpaceStation::SpaceStation()
-    : PhysicalObject(MeshId::Station, MeshManager::instance()->loadMesh(MeshId::StationCollision)->getCollisionShape(),
-                     10.0f, false) {
+SpaceStation::SpaceStation(PhysicsWorld& world)
+    : PhysicalObject(world, MeshId::Station,
+                     MeshManager::instance()->loadMesh(MeshId::StationCollision)->getCollisionShape(), 10.0f, false) {
   animatedParts[0].setPosition(-2.5f, 0.0f, 0.0f);
   animatedParts[1].setPosition(2.0f, 0.0f, 0.0f);
 }
 
 void SpaceStation::update(float dt) {
-  wrapAroundArena(*this, Game::instance()->getLimes()->getHalfSize());
+  wrapAroundArena(*this, Limes::kHalfSize);
   PhysicalObject::update(dt);
   // Opposite directions.
   animatedParts[0].update(dt);

@@ -9,7 +9,7 @@
 // a simpler model than the one drawn, carrying two spinning decorations.
 class SpaceStation : public PhysicalObject {
  public:
-  SpaceStation();
+  explicit SpaceStation(PhysicsWorld& world);
 
   void draw(const DrawContext& context) override;
   void update(float dt) override;

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 
-SteerableObject::SteerableObject(MeshId meshId, btCollisionShape* shape, float mass, bool ownsShape)
-    : PhysicalObject(meshId, shape, mass, ownsShape) {}
+SteerableObject::SteerableObject(PhysicsWorld& world, MeshId meshId, btCollisionShape* shape, float mass,
+                                 bool ownsShape)
+    : PhysicalObject(world, meshId, shape, mass, ownsShape) {}
 
 void SteerableObject::setTargetVelocity(const glm::vec3& velocity) {
   targetVelocity = glm::vec4(velocity, 0.0f);
@@ -65,4 +66,8 @@ void SteerableObject::yaw(float degrees) { turn(2, degrees); }
 glm::vec3 SteerableObject::getFlightVector() const {
   const glm::vec3 nose = glm::vec3(getModelMatrix() * glm::vec4(0.0f, 1.0f, 0.0f, 1.0f)) - getPosition();
   return nose * getCurrentSpeed();
+}
+
+ParticleEmitter SteerableObject::emitterAt(const glm::vec3& offset) const {
+  return {glm::vec3(getModelMatrix() * glm::vec4(offset, 1.0f)), getFlightVector()};
 }

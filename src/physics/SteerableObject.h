@@ -1,13 +1,14 @@
 #pragma once
 
 #include "physics/PhysicalObject.h"
+#include "scene/ParticleEffect.h"
 
 // A physical object that flies by itself: each update pulls its velocity
 // towards a target velocity (its nose times its cruise speed, or an explicit
 // velocity) and damps its spin. Forward is local +y, side +x, up +z.
 class SteerableObject : public PhysicalObject {
  public:
-  SteerableObject(MeshId meshId, btCollisionShape* shape, float mass, bool ownsShape);
+  SteerableObject(PhysicsWorld& world, MeshId meshId, btCollisionShape* shape, float mass, bool ownsShape);
 
   void update(float dt) override;
 
@@ -27,6 +28,9 @@ class SteerableObject : public PhysicalObject {
   // The nose direction as the model matrix carries it, times the current
   // speed.
   glm::vec3 getFlightVector() const;
+  // An exhaust at offset in the object's own frame, released along the
+  // flight vector.
+  ParticleEmitter emitterAt(const glm::vec3& offset) const;
 
  private:
   void turn(int axis, float degrees);

@@ -1,7 +1,6 @@
 #include "render/Framebuffer.h"
 
 #include "render/Shader.h"
-#include "scene/Camera.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -112,13 +111,14 @@ Framebuffer::~Framebuffer() {
   glDeleteFramebuffers(1, &fbo);
 }
 
-// Makes this the draw framebuffer; without a camera the viewport stays.
-void Framebuffer::bind(Camera* camera, Shader* program) {
+void Framebuffer::bind(Shader* program) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
-  if (camera) {
-    camera->setViewport(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height));
-    camera->applyViewport();
-  }
+  if (program) program->setFramebufferSize(width, height);
+}
+
+void Framebuffer::bindWhole(Shader* program) {
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+  glViewport(0, 0, width, height);
   if (program) program->setFramebufferSize(width, height);
 }
 

@@ -4,7 +4,6 @@
 
 #include <string>
 
-class Camera;
 class Shader;
 
 // A GL framebuffer with one colour and one depth attachment. Attachments
@@ -58,9 +57,11 @@ class Framebuffer {
   Framebuffer(const Framebuffer&) = delete;
   Framebuffer& operator=(const Framebuffer&) = delete;
 
-  // Makes this the draw framebuffer; sizes the camera's viewport and tells
-  // the program the size when given.
-  void bind(Camera* camera, Shader* program);
+  // Makes this the draw framebuffer and tells the program its size when
+  // given; the GL viewport stays as it was.
+  void bind(Shader* program = nullptr);
+  // The same, with the GL viewport covering the whole framebuffer.
+  void bindWhole(Shader* program = nullptr);
   void bindForReading();
   // Copies the image into the destination, scaling with nearest filtering;
   // depth too unless both share their depth attachment.

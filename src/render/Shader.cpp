@@ -3,7 +3,6 @@
 #include "io/DataFile.h"
 #include "maths/Random.h"
 #include "render/Vertex.h"
-#include "scene/Light.h"
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -17,7 +16,7 @@
 
 namespace {
 
-const std::string kShaderDirectory = "../data/shader/";
+const std::string kShaderDirectory = std::string(kDataRoot) + "shader/";
 constexpr int kMaxLights = 4;
 constexpr int kLinkLogSize = 1000;
 
@@ -185,9 +184,7 @@ void Shader::use() {
     glUniform1f(timeBetweenGeneratingVerticesLocation, timeBetweenGeneratingVertices);
   }
   if (particleOldAgeLocation != -1) {
-    // 1000 records shared by 10 emitters, less two emission intervals of slack.
-    const double t = timeBetweenGeneratingVertices;
-    glUniform1f(particleOldAgeLocation, static_cast<float>(1000.0 / (10.0 / t) - 2.0 * t));
+    glUniform1f(particleOldAgeLocation, particleOldAge());
   }
 }
 
@@ -226,8 +223,8 @@ void Shader::setMatrices(const glm::mat4& model, const glm::mat4& viewProjection
   }
 }
 
-// The first four lights of the registry; missing lights are all zeros.
-void Shader::setLights(const std::set<Light*>& lights) {
+// The first four lights; missing lights are all zeros.
+void Shader::setLights(const std::vector<LightValues>& lights) {
   if (!(uniformMask & uniform::Lights)) return;
 
   std::array<glm::vec3, kMaxLights> positions{};
@@ -236,13 +233,13 @@ void Shader::setLights(const std::set<Light*>& lights) {
   std::array<glm::vec3, kMaxLights> ambient{};
   std::array<glm::vec3, kMaxLights> specular{};
   int slot = 0;
-  for (const Light* light : lights) {
+  for (const LightValues& light : lights) {
     if (slot == kMaxLights) break;
-    positions[slot] = light->getPosition();
-    attenuations[slot] = light->getAttenuation();
-    diffuse[slot] = light->getDiffuse();
-    ambient[slot] = light->getAmbient();
-    specular[slot] = light->getSpecular();
+    positions[slot] = light.position;
+    attenuations[slot] = light.attenuation;
+    diffuse[slot] = light.diffuse;
+    ambient[slot] = light.ambient;
+    specular[slot] = light.specular;
     ++slot;
   }
 
@@ -255,6 +252,11 @@ void Shader::setLights(const std::set<Light*>& lights) {
   upload(ambientLightColorsLocation, ambient);
   upload(diffuseLightColorsLocation, diffuse);
   upload(specularLightColorsLocation, specular);
+}
+
+float Shader::particleOldAge() const {
+  const double t = timeBetweenGeneratingVertices;
+  return static_cast<float>(1000.0 / (10.0 / t) - 2.0 * t);
 }
 
 // The viewer's position, for specular highlights and reflections.

@@ -7,8 +7,16 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
-class Light;
+// What a program needs to know of one light of the scene.
+struct LightValues {
+  glm::vec3 position{0.0f};
+  glm::vec3 attenuation{0.0f};
+  glm::vec3 ambient{0.0f};
+  glm::vec3 diffuse{0.0f};
+  glm::vec3 specular{0.0f};
+};
 
 // Attribute mask bits: which standard vertex attributes a program reads.
 namespace attribute {
@@ -60,10 +68,13 @@ class Shader {
   GLuint id();
   const std::string& getName() const { return name; }
   float getTimeBetweenGeneratingVertices() const { return timeBetweenGeneratingVertices; }
+  // The age in seconds at which the program's particles are spent: 1000
+  // records shared by 10 emitters, less two emission intervals of slack.
+  float particleOldAge() const;
 
   void setMatrices(const glm::mat4& model, const glm::mat4& viewProjection);
-  // Up to four lights, in the set's order.
-  void setLights(const std::set<Light*>& lights);
+  // Up to four lights, in the given order.
+  void setLights(const std::vector<LightValues>& lights);
   void setCameraPosition(const glm::vec3& position);
   void setShipVectors(const glm::vec3& position, const glm::vec3& flightVector);
   void setFramebufferSize(int width, int height);

@@ -2,7 +2,7 @@
 
 #include "render/Shader.h"
 
-#include <array>
+#include <iterator>
 #include <cstdlib>
 #include <iostream>
 
@@ -20,7 +20,7 @@ constexpr unsigned kParticleUniforms = kLitMatrices | uniform::ColorMaps | unifo
 constexpr unsigned kSimulatedWithGeometry = shaderOption::TransformFeedback | shaderOption::GeometryStage;
 
 // Indexed by program id.
-constexpr std::array<ProgramEntry, 10> kPrograms{{
+constexpr ProgramEntry kPrograms[] = {
     {"shader", attribute::Position | attribute::Color | attribute::Normal, kLitMatrices | uniform::Lights, 0},
     {"SkyboxShader", attribute::Position, uniform::ModelViewProjection | uniform::CubeMap, 0},
     {"texturedShader", attribute::All, kLitMatrices | uniform::Lights | uniform::ColorMaps, 0},
@@ -32,7 +32,8 @@ constexpr std::array<ProgramEntry, 10> kPrograms{{
      uniform::ModelViewProjection | uniform::ColorMap | uniform::ColorMapRect | uniform::Time, 0},
     {"OffGas", attribute::All, kParticleUniforms, kSimulatedWithGeometry},
     {"Explosion", attribute::All, kParticleUniforms, kSimulatedWithGeometry},
-}};
+};
+static_assert(std::size(kPrograms) == kProgramCount, "one table entry per program id");
 
 }  // namespace
 
@@ -44,7 +45,7 @@ Shader* ShaderManager::get(ProgramId id) {
   auto found = programs.find(id);
   if (found == programs.end()) {
     const auto index = static_cast<std::size_t>(id);
-    if (index >= kPrograms.size()) {
+    if (index >= std::size(kPrograms)) {
       std::cerr << "ShaderManager::get: no shader program with id " << index << std::endl;
       std::exit(1);
     }
@@ -72,7 +73,7 @@ Shader* ShaderManager::use(ProgramId id) {
 // its first draw would: the random numbers that use uploads come from the
 // game's one generator, whose order of draws places the ships.
 void ShaderManager::buildAll() {
-  for (std::size_t id = 0; id < kPrograms.size(); ++id) use(static_cast<ProgramId>(id));
+  for (std::size_t id = 0; id < std::size(kPrograms); ++id) use(static_cast<ProgramId>(id));
 }
 
 // Programs are rebuilt from their files when next requested.

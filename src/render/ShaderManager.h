@@ -18,6 +18,7 @@ enum class ProgramId {
   OffGas,
   Explosion,
 };
+constexpr int kProgramCount = static_cast<int>(ProgramId::Explosion) + 1;
 
 // Owns the game's shader programs by id, builds each on its first request
 // and remembers the one made current last.

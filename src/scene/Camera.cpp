@@ -61,16 +61,10 @@ glm::vec3 Camera::getViewDirection() const {
 
 glm::mat4 Camera::getViewProjection() const { return projection * glm::inverse(worldMatrix()); }
 
-void Camera::setViewport(float x, float y, float width, float height) {
-  viewportX = x;
-  viewportY = y;
+void Camera::setViewportSize(float width, float height) {
   viewportWidth = width;
   viewportHeight = height;
   projection = perspective(fieldOfView, viewportWidth / viewportHeight, nearPlane, farPlane);
-}
-
-void Camera::applyViewport() const {
-  glViewport(0, 0, static_cast<GLsizei>(viewportWidth), static_cast<GLsizei>(viewportHeight));
 }
 
 void Camera::zoom(float deltaDegrees) {

@@ -19,10 +19,9 @@ class Camera : public Object {
   glm::mat4 getViewProjection() const;
   glm::mat4 getProjection() const { return projection; }
 
-  // Stores the picture's rectangle; its size sets the aspect ratio.
-  void setViewport(float x, float y, float width, float height);
-  // Sets the GL viewport to the picture's size at the origin.
-  void applyViewport() const;
+  // The picture's size, which sets the aspect ratio; where the picture
+  // sits in the window is the renderer's business.
+  void setViewportSize(float width, float height);
   float getViewportWidth() const { return viewportWidth; }
   float getViewportHeight() const { return viewportHeight; }
 
@@ -44,8 +43,6 @@ class Camera : public Object {
  private:
   glm::mat4 worldMatrix() const;
 
-  float viewportX = 0.0f;
-  float viewportY = 0.0f;
   float viewportWidth = 1.0f;
   float viewportHeight = 1.0f;
   float nearPlane = 0.1f;

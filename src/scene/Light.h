@@ -1,5 +1,6 @@
 #pragma once
 
+#include "render/Shader.h"
 #include "scene/Object.h"
 
 // The scene's point light; it has no mesh and is never drawn.
@@ -17,6 +18,8 @@ class Light : public Object {
   glm::vec3 getDiffuse() const { return diffuse; }
   glm::vec3 getSpecular() const { return specular; }
   glm::vec3 getAttenuation() const { return attenuation; }
+  // The light as the programs take it.
+  LightValues values() const { return {getPosition(), attenuation, ambient, diffuse, specular}; }
 
  private:
   glm::vec3 ambient{1.0f, 1.0f, 1.0f};

@@ -2,8 +2,10 @@
 
 #include "scene/ParticleEffect.h"
 
+#include <functional>
+
 // The glowing exhaust jet behind an engine: up to 1000 particles released at
-// an emitter point fixed in the owner's frame, stepped on the graphics card.
+// an emitter that whoever made the jet names, stepped on the graphics card.
 class OffGasBeam : public ParticleEffect {
  public:
   explicit OffGasBeam(ShaderManager* shaders);
@@ -11,8 +13,10 @@ class OffGasBeam : public ParticleEffect {
 
   void update(float dt) override;
 
-  // The owner is a steerable object, or null for a jet at the origin.
-  void setOwner(Object* owner, float x, float y, float z);
+  // Where particles leave and with which velocity, asked at every update;
+  // without one the jet sits at the origin and blows upwards.
+  using EmitterSource = std::function<ParticleEmitter()>;
+  void setEmitter(EmitterSource source) { emitter = std::move(source); }
   void setEnabled(bool on) { enabled = on; }
   bool isEnabled() const { return enabled; }
   // Where particles are released and with which velocity, this frame.
@@ -20,7 +24,8 @@ class OffGasBeam : public ParticleEffect {
   glm::vec3 getFlightVector() const;
 
  private:
-  Object* owner = nullptr;
-  glm::vec4 offset{0.0f};
+  ParticleEmitter currentEmitter() const;
+
+  EmitterSource emitter;
   bool enabled = true;
 };

@@ -4,6 +4,7 @@
 
 // What a power-up gives the ship that collects it.
 enum class PowerUpType { RocketPlus, ArmorPlus, Boost };
+constexpr int kPowerUpTypeCount = 3;
 
 // A collectable item that tumbles in place until a ship flies close to it.
 class PowerUp : public Object {

@@ -1,6 +1,6 @@
 #include "scene/SpaceDust.h"
 
-#include "core/Profiler.h"
+#include "profiling/Profiler.h"
 
 // The field never gains or loses a grain, so no step needs to count them.
 SpaceDust::SpaceDust(ShaderManager* shaders)

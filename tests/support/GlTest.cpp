@@ -1,7 +1,7 @@
 #include "support/GlTest.h"
 
 #include "core/Game.h"
-#include "render/Renderer.h"
+#include "compositor/Renderer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "core/Game.h"
 #include "core/PowerUpManager.h"
-#include "input/Glfw2.h"
+#include "window/Glfw2.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,8 @@
 #include "core/Game.h"
-#include "input/Glfw2.h"
-#include "input/InputSnapshot.h"
-#include "input/Keys.h"
+#include "core/Steering.h"
+#include "window/Glfw2.h"
+#include "window/InputSnapshot.h"
+#include "window/Keys.h"
 #include "input/ShipController.h"
 #include "physics/Ship.h"
 #include "scene/Camera.h"
@@ -135,9 +136,9 @@ TEST_F(Controls, TapBetweenFramesActsForBothPlayersInThatFrameOnly) {
   tap({Key::H, Key::W, Key::Up});
   const InputSnapshot tapped = glfw2::readInput();
   // Whichever controller reads first, both see the same keys.
-  ShipController one(game->getShip1(), game->getCamera1());
+  ShipController one(game->getShip1()->getName());
   one.setKeys(playerOneKeys());
-  ShipController two(game->getShip2(), game->getCamera2());
+  ShipController two(game->getShip2()->getName());
   two.setKeys(playerTwoKeys());
   EXPECT_EQ(two.read(tapped).pitch, -50.0f);
   EXPECT_EQ(one.read(tapped).pitch, -50.0f);
@@ -183,7 +184,7 @@ TEST_F(Controls, SelfDestructTappedWhilePausedDoesNothingAfterThePause) {
 TEST_F(Controls, NoJoystickIsReportedForBothPlayers) {
   Game* game = Game::instance();
   testing::internal::CaptureStdout();
-  ShipController controller(game->getShip1(), game->getCamera1());
+  ShipController controller(game->getShip1()->getName());
   controller.detectJoystick(0);
   controller.detectJoystick(1);
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
@@ -212,7 +213,7 @@ TEST_P(JoystickProbe, AcceptsTwoAxesAndSixButtons) {
   const std::vector<float> axes(static_cast<size_t>(c.axes), 0.0f);
   const std::vector<unsigned char> buttons(static_cast<size_t>(c.buttons), 0);
   glfw2::simulateJoystick(0, axes.data(), c.axes, buttons.data(), c.buttons);
-  ShipController controller(Game::instance()->getShip1(), Game::instance()->getCamera1());
+  ShipController controller(Game::instance()->getShip1()->getName());
   testing::internal::CaptureStdout();
   controller.detectJoystick(0);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
@@ -381,15 +382,15 @@ TEST_F(ControlRoles, ActAsTheTableSays) {
 
 void ControlRoles::check(const RoleCase& c) {
   constexpr float kDt = 0.05f;
-  Ship ship("Tester");
+  Ship ship(*Game::instance()->getPhysicsWorld(), *Game::instance(), "Tester");
   ship.setModelMatrix(tiltedAt({-80.0f, -80.0f, -80.0f}));
   Camera camera(c.player + 1, c.player == 0);
   camera.setTarget(&ship);
-  camera.setViewport(0.0f, 0.0f, 400.0f, 600.0f);
+  camera.setViewportSize(400.0f, 600.0f);
   if (!c.stick.empty())
     glfw2::simulateJoystick(c.player, c.stick.data(), static_cast<int>(c.stick.size()), c.buttons.data(),
                             static_cast<int>(c.buttons.size()));
-  ShipController controller(&ship, &camera);
+  ShipController controller(ship.getName());
   controller.setKeys(c.player == 0 ? playerOneKeys() : playerTwoKeys());
   testing::internal::CaptureStdout();
   controller.detectJoystick(c.player);
@@ -404,7 +405,7 @@ void ControlRoles::check(const RoleCase& c) {
   const glm::vec3 spin = toGlmSpin(&ship);
   const float fieldOfView = camera.getFieldOfView();
   const float swingBefore = swing(camera);
-  controller.apply(controller.read(input), kDt);
+  applyCommand(controller.read(input), ship, camera, kDt);
 
   // A turn of r degrees is the angular impulse mass × radians(r) about the
   // ship's axis: the spin about that axis grows by it over the inertia.
@@ -427,11 +428,11 @@ void ControlRoles::check(const RoleCase& c) {
 // a probe that found none never steers, and a later probe that refuses the
 // stick stops it steering.
 TEST_F(Controls, UnusedJoystickNeverSteers) {
-  Ship ship("Tester");
+  Ship ship(*Game::instance()->getPhysicsWorld(), *Game::instance(), "Tester");
   ship.setModelMatrix(tiltedAt({-80.0f, -80.0f, -80.0f}));
   Camera camera(1, true);
   camera.setTarget(&ship);
-  ShipController controller(&ship, &camera);
+  ShipController controller(ship.getName());
   controller.setKeys(playerOneKeys());
   // Pushed forward, with the laser button down.
   const float forward[] = {0.0f, -1.0f};
@@ -439,7 +440,7 @@ TEST_F(Controls, UnusedJoystickNeverSteers) {
   // Whether one frame of the stick turned the ship or ran its laser timer;
   // the ship is still again afterwards.
   const auto steered = [&] {
-    controller.apply(controller.read(glfw2::readInput()), 0.05f);
+    applyCommand(controller.read(glfw2::readInput()), ship, camera, 0.05f);
     const bool acted = toGlmSpin(&ship) != glm::vec3(0.0f) || ship.getLaserTimer() != 0.0f;
     ship.getRigidBody()->setAngularVelocity(btVector3(0, 0, 0));
     ship.resetState();

@@ -2,7 +2,7 @@
 #include "geometry/Mesh.h"
 #include "geometry/MeshManager.h"
 #include "render/DrawContext.h"
-#include "render/Renderer.h"
+#include "compositor/Renderer.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "scene/Camera.h"

@@ -1,5 +1,5 @@
 #include "core/Game.h"
-#include "input/Glfw2.h"
+#include "window/Glfw2.h"
 #include "geometry/Mesh.h"
 #include "physics/DeadShip.h"
 #include "physics/Projectile.h"
@@ -7,11 +7,12 @@
 #include "physics/SpaceStation.h"
 #include "physics/SteerableObject.h"
 #include "render/Framebuffer.h"
-#include "render/Renderer.h"
+#include "compositor/Renderer.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "render/Vertex.h"
 #include "scene/Camera.h"
+#include "scene/Light.h"
 #include "scene/OffGasBeam.h"
 #include "scene/SpaceDust.h"
 #include "support/MatchTest.h"
@@ -74,7 +75,7 @@ class Canvas {
  public:
   Canvas(int width, int height) : target(new Framebuffer::Texture(GL_TEXTURE_2D, width, height), nullptr) {
     target.resize(width, height);
-    target.bind(nullptr, nullptr);
+    target.bind();
     glViewport(0, 0, width, height);
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -405,10 +406,11 @@ double fireLight(const Picture& picture, int x0, int x1) {
 class JetDrawing : public MatchTest {};
 
 TEST_F(JetDrawing, GlowsAndTrailsBehindTheEngine) {
-  SteerableObject owner(MeshId::None, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true);
+  SteerableObject owner(*Game::instance()->getPhysicsWorld(), MeshId::None, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)),
+                        10.0f, true);
   owner.setCruiseSpeed(7.0f);
   OffGasBeam jet(Game::instance()->getShaderManager());
-  jet.setOwner(&owner, 0.0f, 0.0f, 0.0f);
+  jet.setEmitter([&owner] { return owner.emitterAt(glm::vec3(0.0f)); });
   // One second of flight along +y at 12 frames a second; as in the match,
   // the jet steps before the ship moves on.
   const float dt = 1.0f / 12.0f;
@@ -553,7 +555,9 @@ std::vector<bool> stationCoverage(SpaceStation& station, bool whole) {
   context.viewProjection = perspective(70.0f, 1.0f, 0.1f, 1000.0f) *
                            glm::lookAt(eye, glm::vec3(frame[3]), glm::vec3(frame * glm::vec4(0, 0, 1, 0)));
   context.program = Game::instance()->getShaderManager()->use(ProgramId::Textured);
-  context.program->setLights(Game::instance()->getLights());
+  std::vector<LightValues> lights;
+  for (const Light* light : Game::instance()->getLights()) lights.push_back(light->values());
+  context.program->setLights(lights);
   context.program->setCameraPosition(eye);
   station.activate(context);
   if (whole)
@@ -579,7 +583,7 @@ class StationDrawing : public MatchTest {};
 // place in that frame, a moved and turned station covers the same pixels,
 // decorations and all.
 TEST_F(StationDrawing, DecorationsFollowTheStation) {
-  SpaceStation station;
+  SpaceStation station(*Game::instance()->getPhysicsWorld());
   const glm::mat4 poses[] = {glm::translate(glm::mat4(1.0f), glm::vec3(-60.0f, -50.0f, -40.0f)),
                              glm::rotate(glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(40.0f, -70.0f, 30.0f)),
                                                      glm::radians(90.0f), glm::vec3(0, 0, 1)),
@@ -650,7 +654,7 @@ TEST_P(DistantEffect, BoltAtTwentyUnitsShinesOverTwentyPixels) {
     game->addProjectile(bolt);
     bolt->update(0.0f);
     const Picture after = drawFirstView();
-    game->expireProjectile(bolt);
+    game->expired(bolt);
     game->update(0.0f);
     EXPECT_GE(newBrightPixels(before, after), 20);
   }
@@ -881,7 +885,7 @@ TEST_F(SunView, CamerasKeepTheirViewsShapeAtAWideWindow) {
       camera->updateFrustum();
       const std::vector<float> planes(camera->getFrustumPlanes(), camera->getFrustumPlanes() + 24);
       const glm::mat4 projection = camera->getProjection();
-      camera->setViewport(0.0f, 0.0f, 683.0f, 768.0f);
+      camera->setViewportSize(683.0f, 768.0f);
       camera->updateFrustum();
       EXPECT_EQ(projection, camera->getProjection());
       EXPECT_EQ(planes, std::vector<float>(camera->getFrustumPlanes(), camera->getFrustumPlanes() + 24));

@@ -1,5 +1,4 @@
 #include "render/Framebuffer.h"
-#include "scene/Camera.h"
 #include "support/NamedCase.h"
 #include "support/GlTest.h"
 
@@ -131,7 +130,7 @@ TEST_P(FramebufferAttachmentTest, MissingAttachmentsAreRenderbuffersOfTheResized
     EXPECT_EQ(renderbufferParameter(colour, GL_RENDERBUFFER_SAMPLES) >= 2, c.multisampled);
   }
 
-  framebuffer.bind(nullptr, nullptr);
+  framebuffer.bind();
   EXPECT_EQ(glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -144,12 +143,12 @@ INSTANTIATE_TEST_SUITE_P(Given, FramebufferAttachmentTest,
 TEST_F(FramebufferTest, BlitScalesColourAndDepthWithNearestFiltering) {
   Framebuffer* const source = withColourTexture(4, 2);
   Framebuffer* const destination = withColourTexture(8, 4);
-  source->bind(nullptr, nullptr);
+  source->bind();
   fillColour(0, 0, 2, 2, kRed);
   fillColour(2, 0, 2, 2, kGreen);
   fillDepth(0, 0, 2, 2, 0.25f);
   fillDepth(2, 0, 2, 2, 0.75f);
-  destination->bind(nullptr, nullptr);
+  destination->bind();
   fillColour(0, 0, 8, 4, kBlue);
   fillDepth(0, 0, 8, 4, 1.0f);
 
@@ -171,7 +170,7 @@ TEST_F(FramebufferTest, MultisampledImageIsResolvedByTheBlit) {
   Framebuffer* const multisampled = new Framebuffer(nullptr, nullptr);
   multisampled->resize(16, 16);
   Framebuffer* const resolved = withColourTexture(16, 16);
-  multisampled->bind(nullptr, nullptr);
+  multisampled->bind();
   glViewport(0, 0, 16, 16);
   fillColour(0, 0, 16, 16, kBlack);
   // A white triangle over the lower left half: its slanted edge covers
@@ -211,9 +210,9 @@ TEST_F(FramebufferTest, SharedDepthIsNotBlittedAndOutlivesTheFirstFramebuffer) {
   EXPECT_EQ(depth->refCount, 2);
   EXPECT_EQ(renderbufferParameter(depth, GL_RENDERBUFFER_WIDTH), 8);
 
-  first->bind(nullptr, nullptr);
+  first->bind();
   fillColour(0, 0, 4, 4, kRed);
-  second->bind(nullptr, nullptr);
+  second->bind();
   fillColour(0, 0, 8, 8, kBlack);
   fillDepth(0, 0, 8, 8, 0.75f);
   fillDepth(2, 0, 2, 8, 0.25f);
@@ -228,7 +227,7 @@ TEST_F(FramebufferTest, SharedDepthIsNotBlittedAndOutlivesTheFirstFramebuffer) {
   EXPECT_FALSE(glIsTexture(firstColourName));
   ASSERT_TRUE(glIsRenderbuffer(depthName));
   EXPECT_EQ(depth->refCount, 1);
-  second->bind(nullptr, nullptr);
+  second->bind();
   fillDepth(0, 0, 8, 8, 0.5f);
   EXPECT_NEAR(readDepth(*second, 5, 5), 0.5f, kDepthTolerance);
 
@@ -236,13 +235,13 @@ TEST_F(FramebufferTest, SharedDepthIsNotBlittedAndOutlivesTheFirstFramebuffer) {
   EXPECT_FALSE(glIsRenderbuffer(depthName));
 }
 
-TEST_F(FramebufferTest, BindWithoutCameraKeepsTheViewportAndTheReadTarget) {
+TEST_F(FramebufferTest, BindKeepsTheViewportAndTheReadTarget) {
   Framebuffer framebuffer(nullptr, nullptr);
   framebuffer.resize(40, 30);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(1, 2, 3, 4);
 
-  framebuffer.bind(nullptr, nullptr);
+  framebuffer.bind();
 
   EXPECT_EQ(binding(GL_DRAW_FRAMEBUFFER_BINDING), static_cast<GLint>(framebuffer.getName()));
   EXPECT_EQ(binding(GL_READ_FRAMEBUFFER_BINDING), 0);
@@ -252,17 +251,13 @@ TEST_F(FramebufferTest, BindWithoutCameraKeepsTheViewportAndTheReadTarget) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-TEST_F(FramebufferTest, BindWithCameraGivesItTheWholeFramebuffer) {
+TEST_F(FramebufferTest, BindWholeGivesTheViewportTheWholeFramebuffer) {
   Framebuffer framebuffer(nullptr, nullptr);
   framebuffer.resize(40, 30);
-  Camera camera(1, true);
-  camera.setViewport(5.0f, 6.0f, 7.0f, 8.0f);
   glViewport(1, 2, 3, 4);
 
-  framebuffer.bind(&camera, nullptr);
+  framebuffer.bindWhole();
 
-  EXPECT_EQ(camera.getViewportWidth(), 40.0f);
-  EXPECT_EQ(camera.getViewportHeight(), 30.0f);
   std::array<GLint, 4> viewport{};
   glGetIntegerv(GL_VIEWPORT, viewport.data());
   EXPECT_EQ(viewport, (std::array<GLint, 4>{0, 0, 40, 30}));
@@ -314,7 +309,7 @@ TEST_F(SingleSampledDriver, ViewTargetsAreSingleSampledAndComplete) {
   EXPECT_EQ(renderbufferParameter(view.getColour(), GL_RENDERBUFFER_SAMPLES), 0);
   EXPECT_EQ(renderbufferParameter(view.getDepth(), GL_RENDERBUFFER_SAMPLES), 0);
 
-  view.bind(nullptr, nullptr);
+  view.bind();
   fillColour(0, 0, 16, 8, kGreen);
   Framebuffer* const copy = withColourTexture(16, 8);
   view.blitTo(*copy);

@@ -2,7 +2,7 @@
 #include "geometry/Mesh.h"
 #include "geometry/MeshGenerators.h"
 #include "geometry/MeshManager.h"
-#include "render/Renderer.h"
+#include "compositor/Renderer.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "scene/Camera.h"
@@ -297,7 +297,7 @@ TEST_F(Culling, ShipBehindTheCameraIsSkippedUnlessCullingIsOff) {
   Object anchor(MeshId::None);
   Camera camera(1, true);
   camera.setTarget(&anchor);
-  camera.setViewport(0, 0, 400, 600);
+  camera.setViewportSize(400, 600);
   camera.updateFrustum();
   renderer->beginCamera(&camera);
   Shader* program = Game::instance()->getShaderManager()->use(ProgramId::Basic);

@@ -349,7 +349,9 @@ INSTANTIATE_TEST_SUITE_P(
 // Against the match's own ships.
 class HudShips : public MatchTest {
  protected:
-  void SetUp() override { hud.setShips(ship1, ship2); }
+  void SetUp() override {
+    hud.setPanelSource([] { return Game::instance()->hudPanels(); });
+  }
 
   Hud hud;
   Ship* ship1 = Game::instance()->getShip1();

@@ -1,5 +1,5 @@
-#include "input/Glfw2.h"
-#include "input/Keys.h"
+#include "window/Glfw2.h"
+#include "window/Keys.h"
 #include "support/NamedCase.h"
 
 #include <GLFW/glfw3.h>

@@ -45,12 +45,13 @@ TEST_F(Jets, WithoutOwnerEmitAtTheOriginUpwards) {
 }
 
 TEST_F(Jets, FollowTheOwnersFrameAndSpeed) {
-  SteerableObject owner(MeshId::None, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true);
+  SteerableObject owner(*Game::instance()->getPhysicsWorld(), MeshId::None, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)),
+                        10.0f, true);
   owner.rotateZ(90.0f);
   owner.setPosition(10.0f, 20.0f, 30.0f);
   owner.setCruiseSpeed(7.0f);
   OffGasBeam jet(Game::instance()->getShaderManager());
-  jet.setOwner(&owner, 1.2f, 0.0f, 0.0f);
+  jet.setEmitter([&owner] { return owner.emitterAt({1.2f, 0.0f, 0.0f}); });
   expectNear(jet.getEmitter(), {10.0f, 21.2f, 30.0f});
   expectNear(jet.getFlightVector(), {-7.0f, 0.0f, 0.0f});
   owner.setCruiseSpeed(0.0f);

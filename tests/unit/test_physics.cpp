@@ -5,6 +5,7 @@
 #include "geometry/MeshManager.h"
 #include "physics/DeadShip.h"
 #include "physics/PhysicalObject.h"
+#include "physics/PhysicsWorld.h"
 #include "physics/Projectile.h"
 #include "physics/Rocket.h"
 #include "physics/Ship.h"
@@ -39,6 +40,9 @@ void expectNear(const glm::vec3& actual, const glm::vec3& expected, float tolera
   EXPECT_NEAR(actual.z, expected.z, tolerance);
 }
 
+// The match's physics world, in which the test's own bodies move too.
+PhysicsWorld& world() { return *Game::instance()->getPhysicsWorld(); }
+
 // Keeps the power-up far from the test's ships.
 void parkPowerUp() { PowerUpManager::instance()->current()->setPosition(80.0f, 80.0f, 80.0f); }
 
@@ -64,16 +68,16 @@ class Bodies : public MatchTest {};
 
 TEST_F(Bodies, MassAndInertiaFollowTheConstructor) {
   btBoxShape shape(btVector3(1, 1, 1));
-  PhysicalObject still(MeshId::None, &shape, 0.0f, false);
+  PhysicalObject still(world(), MeshId::None, &shape, 0.0f, false);
   EXPECT_EQ(still.getMass(), 0.0f);
   EXPECT_EQ(still.getRigidBody()->getLocalInertia(), btVector3(0, 0, 0));
-  PhysicalObject heavy(MeshId::None, &shape, 10.0f, false);
+  PhysicalObject heavy(world(), MeshId::None, &shape, 10.0f, false);
   EXPECT_NEAR(heavy.getMass(), 10.0f, 1e-5f);
 }
 
 TEST_F(Bodies, PlacingMovesTheBodyAndUpdateOnlyReadsIt) {
   btBoxShape shape(btVector3(1, 1, 1));
-  PhysicalObject object(MeshId::None, &shape, 10.0f, false);
+  PhysicalObject object(world(), MeshId::None, &shape, 10.0f, false);
   object.setPosition(kQuietCorner);
   EXPECT_EQ(toGlm(object.getRigidBody()->getCenterOfMassTransform().getOrigin()), kQuietCorner);
   EXPECT_EQ(object.getPosition(), kQuietCorner);
@@ -88,7 +92,7 @@ TEST_F(Bodies, PlacingMovesTheBodyAndUpdateOnlyReadsIt) {
 
 TEST_F(Bodies, VelocityKeepsWithoutGravityOrDamping) {
   btBoxShape shape(btVector3(0.1f, 0.1f, 0.1f));
-  PhysicalObject object(MeshId::None, &shape, 10.0f, false);
+  PhysicalObject object(world(), MeshId::None, &shape, 10.0f, false);
   object.setPosition(kQuietCorner);
   object.getRigidBody()->setLinearVelocity(btVector3(1, 2, 3));
   for (int i = 0; i < 30; ++i) Game::instance()->getDynamicsWorld()->stepSimulation(1.0f / 60.0f, 7, 1.0f / 60.0f);
@@ -98,8 +102,8 @@ TEST_F(Bodies, VelocityKeepsWithoutGravityOrDamping) {
 class Steering : public MatchTest {
  protected:
   std::unique_ptr<SteerableObject> make() {
-    auto object =
-        std::make_unique<SteerableObject>(MeshId::None, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)), 10.0f, true);
+    auto object = std::make_unique<SteerableObject>(world(), MeshId::None, new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)),
+                                                    10.0f, true);
     object->setPosition(kQuietCorner);
     return object;
   }
@@ -158,7 +162,7 @@ TEST_F(Steering, SpinDampingIsTheImpulseAgainstTheSpin) {
 TEST_F(Steering, SlenderBodySpinDiesDownInsteadOfGrowing) {
   // Rocket-shaped: about the long axis the inertia is far below the mass,
   // so the plain damping impulse would reverse the spin ever larger.
-  SteerableObject rocket(MeshId::None, new btBoxShape(btVector3(0.1f, 0.5f, 0.1f)), 10.0f, true);
+  SteerableObject rocket(world(), MeshId::None, new btBoxShape(btVector3(0.1f, 0.5f, 0.1f)), 10.0f, true);
   rocket.setPosition(kQuietCorner);
   btRigidBody* body = rocket.getRigidBody();
   body->setAngularVelocity(btVector3(0.0f, 0.2f, 0.0f));
@@ -206,7 +210,7 @@ class ShipRules : public MatchTest {
  protected:
   void SetUp() override {
     parkPowerUp();
-    ship = std::make_unique<Ship>("Tester");
+    ship = std::make_unique<Ship>(world(), *Game::instance(), "Tester");
     ship->setPosition(kQuietCorner);
   }
   // Fires one frame of dt; returns whether a projectile came out.
@@ -308,7 +312,7 @@ TEST_F(ShipRules, RespawnResetsTheOrientation) {
 // Wrapping only moves an object: its velocity and its orientation stay.
 TEST_F(ShipRules, WrapKeepsVelocityAndOrientation) {
   btBoxShape shape(btVector3(0.5f, 0.5f, 0.5f));
-  PhysicalObject object(MeshId::None, &shape, 10.0f, false);
+  PhysicalObject object(world(), MeshId::None, &shape, 10.0f, false);
   const glm::mat4 tilted = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(101.0f, 3.0f, -4.0f)),
                                        glm::radians(40.0f), glm::normalize(glm::vec3(1.0f, 2.0f, 3.0f)));
   object.setModelMatrix(tilted);
@@ -522,7 +526,7 @@ TEST_F(Shots, RocketsHomeOnTheOtherShip) {
     // pulled = velocity + 2.5 × 0.1 × (50 × towards − velocity)
     const glm::vec3 towards = (pulled - velocity * 0.75f) / (0.25f * 50.0f);
     expectNear(towards, glm::normalize(other->getPosition() - rocket->getPosition()), 1e-3f);
-    game->expireRocket(rocket);
+    game->expired(rocket);
     game->update(0.0f);
   }
 }
@@ -686,9 +690,9 @@ TEST_P(ShotLaunch, StartsWhereItIsFired) {
     expectNear(shot->getPosition(), launch);
   }
   if (rocket)
-    game->expireRocket(rocket);
+    game->expired(rocket);
   else
-    game->expireProjectile(projectile);
+    game->expired(projectile);
   game->update(0.0f);
 }
 
@@ -708,10 +712,10 @@ TEST_F(MatchFlow, ExpiredShotsAreDeletedOnceEvenWhenMarkedTwice) {
   game->addRocket(rocket);
   EXPECT_EQ(game->getObjects().count(shot), 1u);
   EXPECT_EQ(game->getRocketBeams().size(), game->getRockets().size());
-  game->expireProjectile(shot);
-  game->expireProjectile(shot);
-  game->expireRocket(rocket);
-  game->expireRocket(rocket);
+  game->expired(shot);
+  game->expired(shot);
+  game->expired(rocket);
+  game->expired(rocket);
   game->update(0.0f);
   EXPECT_EQ(game->getObjects().count(shot), 0u);
   EXPECT_EQ(game->getProjectiles().count(shot), 0u);
@@ -803,7 +807,7 @@ TEST_F(MatchFlow, ManyShotsLeaveTheRegistriesBounded) {
 }
 
 TEST_F(MatchFlow, StationsWrapAndCarryTheirDecorations) {
-  SpaceStation station;
+  SpaceStation station(world());
   station.setPosition(101.0f, 3.0f, -4.0f);
   station.update(0.0f);
   EXPECT_EQ(toGlm(station.getRigidBody()->getCenterOfMassTransform().getOrigin()), glm::vec3(-100, -3, 4));
@@ -848,7 +852,7 @@ void stepSecond(std::initializer_list<SpaceStation*> stations) {
 // update shows it where its body is.
 TEST_F(MatchFlow, PushedStationDriftsOn) {
   moveShipsAway();
-  SpaceStation station;
+  SpaceStation station(world());
   station.setPosition(kQuietCorner);
   station.getRigidBody()->setLinearVelocity(btVector3(1, 0, 0));
   stepSecond({&station});
@@ -862,8 +866,8 @@ TEST_F(MatchFlow, PushedStationDriftsOn) {
 // Two stations that drift into each other pass through one another.
 TEST_F(MatchFlow, StationsPassThroughEachOther) {
   moveShipsAway();
-  SpaceStation left;
-  SpaceStation right;
+  SpaceStation left(world());
+  SpaceStation right(world());
   left.setPosition(kQuietCorner - glm::vec3(3.0f, 0.0f, 0.0f));
   right.setPosition(kQuietCorner + glm::vec3(3.0f, 0.0f, 0.0f));
   left.getRigidBody()->setLinearVelocity(btVector3(5, 0, 0));

@@ -104,7 +104,7 @@ struct CameraRig {
   Camera camera{1, true};
   CameraRig() {
     camera.setTarget(&target);
-    camera.setViewport(0.0f, 0.0f, 400.0f, 600.0f);
+    camera.setViewportSize(400.0f, 600.0f);
   }
 };
 
@@ -186,16 +186,15 @@ TEST(CameraView, FrustumPlanesBoundTheView) {
 
 class CameraViewport : public GlTest {};
 
-TEST_F(CameraViewport, AppliesTruncatedSizeAtTheOrigin) {
+// The size is kept as given, fractions and all, and its ratio is the
+// projection's aspect.
+TEST_F(CameraViewport, SizeSetsTheAspectRatio) {
   CameraRig rig;
-  rig.camera.setViewport(400.0f, 0.0f, 40.7f, 60.0f);
-  rig.camera.applyViewport();
-  GLint viewport[4];
-  glGetIntegerv(GL_VIEWPORT, viewport);
-  EXPECT_EQ(viewport[0], 0);
-  EXPECT_EQ(viewport[1], 0);
-  EXPECT_EQ(viewport[2], 40);
-  EXPECT_EQ(viewport[3], 60);
+  rig.camera.setViewportSize(40.7f, 60.0f);
+  EXPECT_EQ(rig.camera.getViewportWidth(), 40.7f);
+  EXPECT_EQ(rig.camera.getViewportHeight(), 60.0f);
+  const glm::mat4 projection = rig.camera.getProjection();
+  EXPECT_NEAR(projection[1][1] / projection[0][0], 40.7f / 60.0f, 1e-5f);
 }
 
 TEST(Arena, LimesAndLightStartValues) {

@@ -703,7 +703,7 @@ TEST_P(ShaderUniformMaskTest, SettersUploadExactlyWhatTheMasksAllow) {
   Light camera;
   camera.setPosition(7, 8, 9);
   shader->setMatrices(model, viewProjection);
-  shader->setLights({&light});
+  shader->setLights({light.values()});
   shader->setCameraPosition(camera.getPosition());
   shader->setShipVectors({1, 2, 3}, {4, 5, 6});
   shader->setFramebufferSize(640, 480);
@@ -773,7 +773,7 @@ TEST_F(ShaderUniformTest, SettersForUniformsTheProgramLacksLeaveUnitsAndRandomNu
 
   shader->use();
   shader->setMatrices(glm::mat4(2.0f), glm::mat4(3.0f));
-  shader->setLights({&light});
+  shader->setLights({light.values()});
   shader->setCameraPosition(light.getPosition());
   shader->setShipVectors({1, 2, 3}, {4, 5, 6});
   shader->setFramebufferSize(10, 20);
@@ -804,11 +804,11 @@ TEST_P(ShaderLightTest, UploadsTheRegisteredLightsAndZerosTheRest) {
   Shader* shader = manager.use(ProgramId::Basic);
   Light stale;
   stale.setPosition(1, 1, 1);
-  shader->setLights({&stale});
+  shader->setLights({stale.values()});
   Light light;
   setUpGameLight(light);
-  std::set<Light*> lights;
-  if (GetParam().withLight) lights.insert(&light);
+  std::vector<LightValues> lights;
+  if (GetParam().withLight) lights.push_back(light.values());
 
   shader->setLights(lights);
 
@@ -1130,7 +1130,7 @@ TEST_P(ShaderLightingTest, TexturedSurfaceIsLitByTheFarLight) {
   camera.setPosition(0, 100, 10);
 
   Shader* shader = manager.use(ProgramId::Textured);
-  shader->setLights({&light});
+  shader->setLights({light.values()});
   shader->setCameraPosition(camera.getPosition());
   shader->setMatrices(glm::mat4(1.0f), glm::mat4(1.0f));
   shader->bindColorMaps({texture});
@@ -1160,7 +1160,7 @@ TEST_F(ShaderOutputTest, ArenaGridLinesShowTheirPlainColour) {
   Light camera;
 
   Shader* shader = manager.use(ProgramId::Basic);
-  shader->setLights({&light});
+  shader->setLights({light.values()});
   shader->setCameraPosition(camera.getPosition());
   shader->setMatrices(glm::mat4(1.0f), glm::mat4(1.0f));
   line.draw(*shader, GL_LINES, 2);

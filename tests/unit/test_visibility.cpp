@@ -1,4 +1,4 @@
-#include "render/Renderer.h"
+#include "compositor/Renderer.h"
 #include "support/NamedCase.h"
 
 #include <gtest/gtest.h>

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <system_error>
 
 #include "Effects.h"
+#include "audio/SoundId.h"
 #include "Music.h"
 #include "Wav.h"
 
@@ -29,17 +31,12 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  const struct {
-    const char* name;
-    Buffer (*make)();
-  } sounds[] = {
-      {"rocket", rocketLaunch},         {"laser", laserZap},
-      {"zombies_speed", speedJingle},   {"zombies_juice", juiceJingle},
-      {"zombies_kaboom", kaboomJingle}, {"the_blessing", blessingLoop},
-  };
-  for (const auto& sound : sounds) {
-    const std::string path = (outDir / (std::string(sound.name) + ".wav")).string();
-    if (!writeWav(path, sound.make())) {
+  // In the order of the game's sound ids, whose names the files take.
+  Buffer (*const makers[])() = {rocketLaunch, laserZap, speedJingle, juiceJingle, kaboomJingle, blessingLoop};
+  static_assert(std::size(makers) == kSoundCount, "one maker per sound id");
+  for (int id = 0; id < kSoundCount; ++id) {
+    const std::string path = (outDir / (std::string(kSoundNames[id]) + ".wav")).string();
+    if (!writeWav(path, makers[id]())) {
       std::fprintf(stderr, "spaceduel-soundgen: cannot write %s: %s\n", path.c_str(), std::strerror(errno));
       return 1;
     }

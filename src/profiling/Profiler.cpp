@@ -1,4 +1,4 @@
-#include "core/Profiler.h"
+#include "profiling/Profiler.h"
 
 #include <GL/glew.h>
 

@@ -1,13 +1,12 @@
-#include "render/Renderer.h"
+#include "compositor/Renderer.h"
 
-#include "core/Game.h"
-#include "core/Profiler.h"
+#include "profiling/Profiler.h"
 #include "geometry/Mesh.h"
 #include "geometry/MeshManager.h"
-#include "input/Glfw2.h"
+#include "window/Glfw2.h"
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
-#include "render/WindowIcon.h"
+#include "window/WindowIcon.h"
 #include "scene/Camera.h"
 #include "scene/LensFlare.h"
 
@@ -182,10 +181,15 @@ Framebuffer* Renderer::getViewTarget(bool firstView) const {
 }
 
 void Renderer::beginCamera(Camera* camera) {
-  getViewTarget(camera->isFirstView())->bind(camera, nullptr);
+  currentCamera = camera;
+  bindForView(*getViewTarget(camera->isFirstView()), nullptr);
   viewInWindow[camera->isFirstView() ? 0 : 1] = false;
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  currentCamera = camera;
+}
+
+void Renderer::bindForView(Framebuffer& target, Shader* program) {
+  target.bindWhole(program);
+  currentCamera->setViewportSize(static_cast<float>(target.getWidth()), static_cast<float>(target.getHeight()));
 }
 
 void Renderer::drawObject(Object* object, const DrawContext& context) {
@@ -287,7 +291,7 @@ void Renderer::drawScreenQuad(const DrawContext& context, Shader* program) {
 void Renderer::applyBloom(const DrawContext& context, Object* arenaGrid) {
   resolveView();
   resolveTarget->blitTo(*bloomSourceTarget);
-  bloomSourceTarget->bind(currentCamera, nullptr);
+  bindForView(*bloomSourceTarget, nullptr);
   DrawContext gridContext = context;
   gridContext.program = shaders->use(ProgramId::Basic);
   drawObject(arenaGrid, gridContext);
@@ -295,10 +299,10 @@ void Renderer::applyBloom(const DrawContext& context, Object* arenaGrid) {
   Shader* bloom = shaders->use(ProgramId::PostProcessBloom);
   bloom->bindColorMapRect(bloomSourceTexture->glName);
   bloom->setShaderModeSwitch(kBloomBrightPass);
-  bloomResultTarget->bind(currentCamera, bloom);
+  bindForView(*bloomResultTarget, bloom);
   drawScreenQuad(context, bloom);
   bloomResultTarget->blitTo(*bloomSourceTarget);
-  bloomResultTarget->bind(nullptr, nullptr);
+  bloomResultTarget->bind();
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
   bloom->setShaderModeSwitch(kBloomSecondPass);
   drawScreenQuad(context, bloom);
@@ -324,11 +328,11 @@ void Renderer::finishView(const DrawContext& context, int mode) {
     // The camera keeps its view's size, not the last bloom target's: the
     // next frame's frustum is built from it.
     const Framebuffer* view = getViewTarget(firstView);
-    currentCamera->setViewport(0.0f, 0.0f, static_cast<float>(view->getWidth()), static_cast<float>(view->getHeight()));
+    currentCamera->setViewportSize(static_cast<float>(view->getWidth()), static_cast<float>(view->getHeight()));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glViewport(windowLeftOf(firstView), 0, width / 2, height);
   } else {
-    getViewTarget(firstView)->bind(currentCamera, bloom);
+    bindForView(*getViewTarget(firstView), bloom);
   }
   bloom->setShaderModeSwitch(mode);
   // No sun in sight leaves flareIntensity at 0: no dazzle.
@@ -353,15 +357,16 @@ void Renderer::present() {
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
 
-void Renderer::toggleBloom() { toggleSwitch(bloomEnabled, "Switched bloom effect "); }
+bool Renderer::toggleBloom() { return bloomEnabled = !bloomEnabled; }
 
-void Renderer::toggleLensFlares() { toggleSwitch(lensFlaresEnabled, "Switched lense flares effect "); }
+bool Renderer::toggleLensFlares() { return lensFlaresEnabled = !lensFlaresEnabled; }
 
-void Renderer::toggleFrustumCulling() { toggleSwitch(frustumCullingEnabled, "Switched Frustum Culling "); }
+bool Renderer::toggleFrustumCulling() { return frustumCullingEnabled = !frustumCullingEnabled; }
 
-void Renderer::toggleVSync() {
-  toggleSwitch(vsyncEnabled, "Switched VSync ");
+bool Renderer::toggleVSync() {
+  vsyncEnabled = !vsyncEnabled;
   glfwSwapInterval(vsyncEnabled ? 1 : 0);
+  return vsyncEnabled;
 }
 
 float sunVisibility(unsigned samples, int samplesPerPixel) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "input/InputSnapshot.h"
-#include "input/Keys.h"
+#include "window/InputSnapshot.h"
+#include "window/Keys.h"
 
 struct GLFWwindow;
 

@@ -1,6 +1,6 @@
-#include "input/Glfw2.h"
+#include "window/Glfw2.h"
 
-#include "input/Keys.h"
+#include "window/Keys.h"
 
 #include <GLFW/glfw3.h>
 

@@ -55,10 +55,11 @@ class Renderer {
   // already draw it there.
   void present();
 
-  void toggleBloom();
-  void toggleLensFlares();
-  void toggleFrustumCulling();
-  void toggleVSync();
+  // Each flips its switch and gives the new state, for the match to confirm.
+  bool toggleBloom();
+  bool toggleLensFlares();
+  bool toggleFrustumCulling();
+  bool toggleVSync();
 
   int getWidth() const { return width; }
   int getHeight() const { return height; }
@@ -76,6 +77,9 @@ class Renderer {
 
  private:
   void createRenderTargets();
+  // Binds the target for a pass of the current camera's view, whose picture
+  // then takes the target's whole size.
+  void bindForView(Framebuffer& target, Shader* program);
   // Ends the game with a message naming the first target GL cannot draw into.
   void requireCompleteTargets() const;
   static int samplesPerPixel(GLuint renderbuffer);

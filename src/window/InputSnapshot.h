@@ -1,6 +1,6 @@
 #pragma once
 
-#include "input/Keys.h"
+#include "window/Keys.h"
 
 #include <array>
 #include <bitset>
