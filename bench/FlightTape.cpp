@@ -1,12 +1,14 @@
 #include "FlightTape.h"
 
 #include "core/Game.h"
+#include "core/PowerUpManager.h"
 #include "window/Glfw2.h"
 #include "window/Keys.h"
 #include "input/ShipController.h"
 #include "physics/Ship.h"
 
 #include <array>
+#include <cstdlib>
 
 namespace {
 
@@ -51,6 +53,12 @@ std::vector<Waypoint> arenaTour() {
 }
 
 }  // namespace
+
+void seedMatch(unsigned seed) {
+  PowerUpManager::instance();
+  std::srand(seed);
+  PowerUpManager::instance()->generateNewPowerUp();
+}
 
 // The top is +z unless the nose points nearly along it.
 glm::mat4 facing(const glm::vec3& position, const glm::vec3& heading) {

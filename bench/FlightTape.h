@@ -7,6 +7,12 @@
 #include <string>
 #include <vector>
 
+// Seeds the match's random numbers with seed once the game has seeded them
+// from the clock at its first power-up, and places that power-up anew: every
+// random outcome after it (power-ups, respawns, particles) is then the same
+// in every run.
+void seedMatch(unsigned seed);
+
 // A model matrix at position with its nose (+y) along heading and its top
 // as close to +z as the heading allows.
 glm::mat4 facing(const glm::vec3& position, const glm::vec3& heading);

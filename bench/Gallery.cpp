@@ -11,7 +11,6 @@
 
 #include "core/Game.h"
 #include "core/MainLoop.h"
-#include "core/PowerUpManager.h"
 #include "physics/Ship.h"
 #include "window/Glfw2.h"
 #include "window/Keys.h"
@@ -21,7 +20,6 @@
 #include <GLFW/glfw3.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,12 +115,7 @@ int main(int argc, char** argv) {
   constexpr unsigned kSeed = 5;
   Game* game = Game::instance();
   game->init();
-  // The game seeds its random numbers from the clock when the first
-  // power-up appears; a fixed seed puts it, the respawns and every particle
-  // after it in the same place in every run.
-  PowerUpManager::instance();
-  std::srand(kSeed);
-  PowerUpManager::instance()->generateNewPowerUp();
+  seedMatch(kSeed);
   MainLoop loop;
   int frame = 0;
   int status = 0;

@@ -24,7 +24,6 @@
 
 #include "core/Game.h"
 #include "core/MainLoop.h"
-#include "core/PowerUpManager.h"
 #include "geometry/Mesh.h"
 #include "geometry/MeshManager.h"
 #include "render/Shader.h"
@@ -202,12 +201,7 @@ int main(int argc, char** argv) {
 
   Game* game = Game::instance();
   game->init();
-  // The game seeds its random numbers from the clock when the first
-  // power-up appears; a fixed seed puts it, and every jet particle after
-  // it, in the same place in every run.
-  PowerUpManager::instance();
-  std::srand(kSeed);
-  PowerUpManager::instance()->generateNewPowerUp();
+  seedMatch(kSeed);
   MainLoop loop;
   FlightTape tape(kFramesPerWaypoint);
   int status = 0;
