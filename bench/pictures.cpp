@@ -13,11 +13,6 @@
 // either whole or without one feature, so the whole pictures and the ones
 // without a feature come from two runs. Run it from build/bin like the game;
 // scripts/pictures compares the files with the references.
-//
-// The game walks its objects in the order of their addresses, and the
-// particle effects draw their random numbers in that walk. So that every run
-// walks them in the same order (the order they were made in), this program
-// hands out memory from one growing region and never reuses it.
 
 #include "FlightTape.h"
 #include "ShownPicture.h"
@@ -32,12 +27,8 @@
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 
-#include <sys/mman.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
-#include <new>
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -45,32 +36,6 @@
 #include <sstream>
 #include <string>
 #include <vector>
-
-namespace {
-
-constexpr size_t kRegionBytes = size_t{1} << 36;
-
-char* reserveRegion() {
-  void* region =
-      mmap(nullptr, kRegionBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (region == MAP_FAILED) std::abort();
-  return static_cast<char*>(region);
-}
-
-std::atomic<size_t> g_regionUsed{0};
-
-}  // namespace
-
-void* operator new(size_t size) {
-  static char* const region = reserveRegion();
-  const size_t rounded = (std::max<size_t>(size, 1) + 15) & ~size_t{15};
-  const size_t at = g_regionUsed.fetch_add(rounded);
-  if (at + rounded > kRegionBytes) throw std::bad_alloc();
-  return region + at;
-}
-
-void operator delete(void*) noexcept {}
-void operator delete(void*, size_t) noexcept {}
 
 // The game's draw calls pass here (the link wraps them): while a feature is
 // hidden, every draw that would paint it is skipped. Its program and buffers

@@ -4,6 +4,7 @@
 #include "window/Keys.h"
 #include "physics/Match.h"
 #include "render/DrawContext.h"
+#include "scene/Object.h"
 
 #include <array>
 #include <list>
@@ -21,7 +22,6 @@ class InputSnapshot;
 class Light;
 struct LightValues;
 class Limes;
-class Object;
 class OffGasBeam;
 class PhysicsWorld;
 class Projectile;
@@ -35,6 +35,10 @@ class SoundManager;
 enum class SoundId : int;
 class SpaceDust;
 class SpaceStation;
+
+// A registry of the match's objects, walked in the order they were made.
+template <class T>
+using Registry = std::set<T*, CreationOrder>;
 
 // The match: owns every scene object, the cameras, the renderer and the
 // runtime switches, and steps and draws one frame at a time. It answers what
@@ -131,13 +135,13 @@ class Game : public Match {
   Ship* getShip1() const { return m_ship1; }
   Ship* getShip2() const { return m_ship2; }
   const std::list<SpaceStation*>& getStations() const { return m_stations; }
-  const std::set<Object*>& getObjects() const { return m_objects; }
-  const std::set<Projectile*>& getProjectiles() const { return m_projectiles; }
-  const std::set<Rocket*>& getRockets() const { return m_rockets; }
-  const std::set<OffGasBeam*>& getRocketBeams() const { return m_rocketBeams; }
-  const std::set<DeadShip*>& getDeadShips() const { return m_deadShips; }
-  const std::set<OffGasBeam*>& getShipBeams() const { return m_shipBeams; }
-  const std::set<Light*>& getLights() const { return m_lights; }
+  const Registry<Object>& getObjects() const { return m_objects; }
+  const Registry<Projectile>& getProjectiles() const { return m_projectiles; }
+  const Registry<Rocket>& getRockets() const { return m_rockets; }
+  const Registry<OffGasBeam>& getRocketBeams() const { return m_rocketBeams; }
+  const Registry<DeadShip>& getDeadShips() const { return m_deadShips; }
+  const Registry<OffGasBeam>& getShipBeams() const { return m_shipBeams; }
+  const Registry<Light>& getLights() const { return m_lights; }
 
   bool isUnbufferedGeometry() const { return m_unbufferedGeometry; }
   // How one view of the camera is drawn this frame: its view-projection, the
@@ -168,17 +172,19 @@ class Game : public Match {
   void deleteExpiredShots();
   void deleteFinishedWrecks();
 
-  // Registries; sets are ordered by pointer, so nothing relies on their order.
-  std::set<Object*> m_objects;
-  std::set<Projectile*> m_projectiles;
-  std::set<Projectile*> m_expiredProjectiles;
-  std::set<Rocket*> m_rockets;
+  // Registries. Jets and wrecks take fresh random numbers each time they are
+  // stepped or drawn, so the walks keep the order of creation to repeat a
+  // seeded match exactly.
+  Registry<Object> m_objects;
+  Registry<Projectile> m_projectiles;
+  Registry<Projectile> m_expiredProjectiles;
+  Registry<Rocket> m_rockets;
   std::map<Rocket*, OffGasBeam*> m_beamOfRocket;
-  std::set<OffGasBeam*> m_rocketBeams;
-  std::set<Rocket*> m_expiredRockets;
-  std::set<DeadShip*> m_deadShips;
-  std::set<OffGasBeam*> m_shipBeams;
-  std::set<Light*> m_lights;
+  Registry<OffGasBeam> m_rocketBeams;
+  Registry<Rocket> m_expiredRockets;
+  Registry<DeadShip> m_deadShips;
+  Registry<OffGasBeam> m_shipBeams;
+  Registry<Light> m_lights;
   std::list<Ship*> m_ships;
 
   Ship* m_ship1 = nullptr;

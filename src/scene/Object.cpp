@@ -11,7 +11,11 @@ glm::mat4 rotation(float degrees, const glm::vec3& axis) {
   return glm::rotate(glm::mat4(1.0f), glm::radians(degrees), axis);
 }
 
-Object::Object(MeshId meshId) {
+namespace {
+std::uint64_t s_objectsMade = 0;
+}
+
+Object::Object(MeshId meshId) : creation(s_objectsMade++) {
   if (meshId != MeshId::None) mesh = MeshManager::instance()->loadMesh(meshId);
 }
 

@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include <cstdint>
+
 class Mesh;
 
 // Anything placed in the scene: a shared mesh and a model matrix, with the
@@ -13,6 +15,9 @@ class Object {
  public:
   explicit Object(MeshId meshId);
   virtual ~Object();
+  // A copy would share its original's place in the creation order.
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
 
   // Binds the mesh's vertex array for the draw that follows.
   virtual void activate(const DrawContext& context);
@@ -40,10 +45,22 @@ class Object {
   Mesh* getMesh() const { return mesh; }
   // Minification filter 0..5 for the mesh's textures.
   void setTextureFilter(int mode);
+  // How many objects were made before this one in the run.
+  std::uint64_t creationIndex() const { return creation; }
 
  protected:
   Mesh* mesh = nullptr;
   glm::mat4 modelMatrix{1.0f};
+
+ private:
+  const std::uint64_t creation;
+};
+
+// Orders objects by when they were made. Registries walked in this order
+// hand out their random numbers alike in every run, where the objects'
+// addresses would order them differently each time.
+struct CreationOrder {
+  bool operator()(const Object* a, const Object* b) const { return a->creationIndex() < b->creationIndex(); }
 };
 
 // rotation(angle, axis) of the game's conventions, angle in degrees.

@@ -256,7 +256,7 @@ TEST_F(ShipRules, DeathLeavesTheWreckWhereTheShipWas) {
   ship->hit(0.5f);
   const glm::vec3 place = ship->getPosition();
   const glm::vec3 flight = ship->getFlightVector();
-  const std::set<DeadShip*> before = game->getDeadShips();
+  const Registry<DeadShip> before = game->getDeadShips();
   testing::internal::CaptureStdout();
   ship->die();
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "Ship Tester is dead now..\n");
@@ -886,7 +886,7 @@ TEST_F(MatchFlow, FinishedWreckLeavesTheMatch) {
   Game* game = Game::instance();
   MeshManager* meshes = MeshManager::instance();
   const size_t particleMeshes = meshes->getParticleMeshCount();
-  const std::set<DeadShip*> before = game->getDeadShips();
+  const Registry<DeadShip> before = game->getDeadShips();
   testing::internal::CaptureStdout();
   game->getShip1()->die();
   testing::internal::GetCapturedStdout();

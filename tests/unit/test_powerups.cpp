@@ -211,7 +211,7 @@ TEST_F(PowerUpTest, WreckOfABoostingShipFliesAtTwentyEight) {
   placeOnShip(PowerUpType::Boost);
   runShip(2, 0.1f);
   const glm::vec3 nose(ship->getModelMatrix()[1]);
-  const std::set<DeadShip*> before = Game::instance()->getDeadShips();
+  const Registry<DeadShip> before = Game::instance()->getDeadShips();
   testing::internal::CaptureStdout();
   ship->die();
   testing::internal::GetCapturedStdout();

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <new>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -80,6 +83,18 @@ TEST(ObjectTransforms, RotationMatchesTheRightHandedFormula) {
   expectNear(glm::vec3(m[1]),
              {t * axis.x * axis.y - s * axis.z, t * axis.y * axis.y + c, t * axis.y * axis.z + s * axis.x});
   EXPECT_EQ(m[3], glm::vec4(0, 0, 0, 1));
+}
+
+// The match's registries are walked in this order, and jets and wrecks take
+// their random numbers in the walk: ordered by address, a seeded match would
+// draw differently whenever the heap hands out other places.
+TEST(ObjectTransforms, CreationOrderIsTheOrderOfMakingNotOfAddresses) {
+  alignas(Object) unsigned char places[3][sizeof(Object)];
+  std::vector<Object*> made;
+  for (int place : {2, 0, 1}) made.push_back(new (places[place]) Object(MeshId::None));
+  const std::set<Object*, CreationOrder> registry(made.begin(), made.end());
+  EXPECT_EQ(std::vector<Object*>(registry.begin(), registry.end()), made);
+  for (Object* object : made) object->~Object();
 }
 
 TEST(RandomFloat, ReachesBothEndsAndNothingBeyond) {

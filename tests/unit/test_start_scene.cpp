@@ -111,7 +111,7 @@ TEST_F(StartRegistries, HoldTheSceneAndTheMusicPlays) {
   const size_t shots = game.getProjectiles().size() + game.getRockets().size() + game.getRocketBeams().size();
   EXPECT_EQ(game.getObjects().size(), updated.size() + shots + game.getDeadShips().size());
   EXPECT_EQ(game.getStations().size(), 6u);
-  EXPECT_EQ(game.getLights(), (std::set<Light*>{game.getLight()}));
+  EXPECT_EQ(game.getLights(), (Registry<Light>{game.getLight()}));
 
   EXPECT_TRUE(Mix_Playing(SoundManager::channelOf(SoundId::Music)));
 }
