@@ -263,7 +263,7 @@ TEST_F(ShipRules, DeathLeavesTheWreckWhereTheShipWas) {
   ASSERT_EQ(game->getDeadShips().size(), before.size() + 1);
   const DeadShip* wreck = nullptr;
   for (DeadShip* candidate : game->getDeadShips())
-    if (!before.count(candidate)) wreck = candidate;
+    if (!holds(before, candidate)) wreck = candidate;
   ASSERT_NE(wreck, nullptr);
   EXPECT_EQ(wreck->getExplosionPosition(), place);
   expectNear(wreck->getFlightVector(), flight);
@@ -621,8 +621,8 @@ TEST_F(Shots, ExpiringShotNeitherHitsNorSteers) {
   // Marked: the match deletes both in its next update.
   target->setPosition(kQuietCorner + glm::vec3(0.0f, 40.0f, 0.0f));
   game->update(0.0f);
-  EXPECT_EQ(game->getProjectiles().count(bolt), 0u);
-  EXPECT_EQ(game->getRockets().count(rocket), 0u);
+  EXPECT_FALSE(holds(game->getProjectiles(), bolt));
+  EXPECT_FALSE(holds(game->getRockets(), rocket));
 }
 
 // A rocket that hits leaves the match, with its jet, in that same update,
@@ -636,8 +636,8 @@ TEST_F(Shots, RocketThatHitsLeavesTheMatch) {
   testing::internal::CaptureStdout();
   game->update(0.01f);
   EXPECT_NEAR(target->getHealth(), 0.7f, 1e-5f);
-  EXPECT_EQ(game->getRockets().count(rocket), 0u);
-  EXPECT_EQ(game->getObjects().count(rocket), 0u);
+  EXPECT_FALSE(holds(game->getRockets(), rocket));
+  EXPECT_FALSE(holds(game->getObjects(), rocket));
   EXPECT_EQ(game->getRocketBeams().size(), beams - 1);
   game->update(0.01f);
   testing::internal::GetCapturedStdout();
@@ -686,7 +686,7 @@ TEST_P(ShotLaunch, StartsWhereItIsFired) {
     game->update(0.0f);
     EXPECT_EQ(target->getHealth(), 1.0f);
     // A rocket that hit is gone.
-    ASSERT_TRUE(rocket ? game->getRockets().count(rocket) : game->getProjectiles().count(projectile));
+    ASSERT_TRUE(rocket ? holds(game->getRockets(), rocket) : holds(game->getProjectiles(), projectile));
     expectNear(shot->getPosition(), launch);
   }
   if (rocket)
@@ -710,16 +710,16 @@ TEST_F(MatchFlow, ExpiredShotsAreDeletedOnceEvenWhenMarkedTwice) {
   game->addProjectile(shot);
   auto* rocket = createRocket(ship, game->getShip2());
   game->addRocket(rocket);
-  EXPECT_EQ(game->getObjects().count(shot), 1u);
+  EXPECT_TRUE(holds(game->getObjects(), shot));
   EXPECT_EQ(game->getRocketBeams().size(), game->getRockets().size());
   game->expired(shot);
   game->expired(shot);
   game->expired(rocket);
   game->expired(rocket);
   game->update(0.0f);
-  EXPECT_EQ(game->getObjects().count(shot), 0u);
-  EXPECT_EQ(game->getProjectiles().count(shot), 0u);
-  EXPECT_EQ(game->getRockets().count(rocket), 0u);
+  EXPECT_FALSE(holds(game->getObjects(), shot));
+  EXPECT_FALSE(holds(game->getProjectiles(), shot));
+  EXPECT_FALSE(holds(game->getRockets(), rocket));
   EXPECT_EQ(game->getRocketBeams().size(), game->getRockets().size());
 }
 
@@ -736,12 +736,12 @@ TEST_F(MatchFlow, ShotsLeaveTheMatchInTheUpdateAfterTenSeconds) {
   game->addRocket(rocket);
   const size_t beams = game->getRocketBeams().size();
   for (int update = 0; update < 2; ++update) game->update(5.0f);
-  EXPECT_EQ(game->getProjectiles().count(shot), 1u);
-  EXPECT_EQ(game->getRockets().count(rocket), 1u);
+  EXPECT_TRUE(holds(game->getProjectiles(), shot));
+  EXPECT_TRUE(holds(game->getRockets(), rocket));
   game->update(0.01f);
-  EXPECT_EQ(game->getProjectiles().count(shot), 0u);
-  EXPECT_EQ(game->getObjects().count(shot), 0u);
-  EXPECT_EQ(game->getRockets().count(rocket), 0u);
+  EXPECT_FALSE(holds(game->getProjectiles(), shot));
+  EXPECT_FALSE(holds(game->getObjects(), shot));
+  EXPECT_FALSE(holds(game->getRockets(), rocket));
   EXPECT_EQ(game->getRocketBeams().size(), beams - 1);
 }
 
@@ -893,13 +893,13 @@ TEST_F(MatchFlow, FinishedWreckLeavesTheMatch) {
   ASSERT_EQ(game->getDeadShips().size(), before.size() + 1);
   DeadShip* wreck = nullptr;
   for (DeadShip* candidate : game->getDeadShips())
-    if (!before.count(candidate)) wreck = candidate;
+    if (!holds(before, candidate)) wreck = candidate;
   EXPECT_EQ(meshes->getParticleMeshCount(), particleMeshes + 1);
   for (int update = 0; update < 49; ++update) game->update(0.1f);
-  EXPECT_EQ(game->getDeadShips().count(wreck), 1u);
+  EXPECT_TRUE(holds(game->getDeadShips(), wreck));
   game->update(0.1f);
-  EXPECT_EQ(game->getDeadShips().count(wreck), 0u);
-  EXPECT_EQ(game->getObjects().count(wreck), 0u);
+  EXPECT_FALSE(holds(game->getDeadShips(), wreck));
+  EXPECT_FALSE(holds(game->getObjects(), wreck));
   EXPECT_EQ(meshes->getParticleMeshCount(), particleMeshes);
 }
 

@@ -216,7 +216,7 @@ TEST_F(PowerUpTest, WreckOfABoostingShipFliesAtTwentyEight) {
   ship->die();
   testing::internal::GetCapturedStdout();
   for (DeadShip* wreck : Game::instance()->getDeadShips()) {
-    if (before.count(wreck)) continue;
+    if (holds(before, wreck)) continue;
     const glm::vec3 flight = wreck->getFlightVector();
     EXPECT_NEAR(flight.x, 28.0f * nose.x, 1e-4f);
     EXPECT_NEAR(flight.y, 28.0f * nose.y, 1e-4f);

@@ -107,7 +107,7 @@ TEST_F(StartRegistries, HoldTheSceneAndTheMusicPlays) {
       ship1, ship2, game.getSkybox(), game.getLimes(), game.getSpaceDust(), game.getSun(), game.getLight()};
   updated.insert(updated.end(), game.getShipBeams().begin(), game.getShipBeams().end());
   updated.insert(updated.end(), game.getStations().begin(), game.getStations().end());
-  for (const Object* object : updated) EXPECT_EQ(game.getObjects().count(const_cast<Object*>(object)), 1u);
+  for (const Object* object : updated) EXPECT_TRUE(holds(game.getObjects(), object));
   const size_t shots = game.getProjectiles().size() + game.getRockets().size() + game.getRocketBeams().size();
   EXPECT_EQ(game.getObjects().size(), updated.size() + shots + game.getDeadShips().size());
   EXPECT_EQ(game.getStations().size(), 6u);
