@@ -37,6 +37,8 @@ class SpaceDust;
 class SpaceStation;
 
 // A registry of the match's objects, walked in the order they were made.
+// The order is read from the objects themselves, so an object must leave
+// every registry before it is deleted, and only live ones may be looked up.
 template <class T>
 using Registry = std::set<T*, CreationOrder>;
 
