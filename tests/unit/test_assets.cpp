@@ -130,21 +130,22 @@ struct ModelCase {
   aiVector3D minSize;  // bounding-box size in model units
   aiVector3D maxSize;
   const char* role;
+  size_t triangleBudget;  // the generator's budget table says why
 };
 
 std::ostream& operator<<(std::ostream& os, const ModelCase& c) { return os << c.file; }
 
 const ModelCase kModels[] = {
-    {"models/franklin2.obj", false, {3.0f, 2.8f, 0.8f}, {4.5f, 3.8f, 1.6f}, "fighter"},
-    {"models/stacia.obj", false, {10.0f, 11.0f, 11.0f}, {16.0f, 16.0f, 16.0f}, "station"},
-    {"models/stacia_collision.obj", false, {10.0f, 11.0f, 11.0f}, {16.0f, 16.0f, 16.0f}, "station collision"},
-    {"models/bullet.obj", true, {0.05f, 0.6f, 0.05f}, {0.45f, 1.5f, 0.45f}, "laser bolt"},
-    {"models/sphere2.obj", true, {0.1f, 0.6f, 0.1f}, {0.5f, 1.5f, 0.5f}, "rocket"},
-    {"models/sphere.obj", false, {0.99f, 0.99f, 0.99f}, {1.01f, 1.01f, 1.01f}, "decoration sphere"},
-    {"models/lowPolySphere.obj", true, {1.9f, 1.9f, 1.9f}, {2.01f, 2.01f, 2.01f}, "sun sphere"},
-    {"models/arrowY.obj", true, {0.05f, 0.99f, 0.05f}, {0.3f, 1.01f, 0.3f}, "arrow"},
-    {"models/cube.dae", false, {0.99f, 0.99f, 0.99f}, {1.01f, 1.01f, 1.01f}, "cube"},
-    {"models/PowerUp2.dae", true, {500.0f, 500.0f, 500.0f}, {1700.0f, 1700.0f, 1700.0f}, "power-up"},
+    {"models/franklin2.obj", false, {3.0f, 2.8f, 0.8f}, {4.5f, 3.8f, 1.6f}, "fighter", 1900},
+    {"models/stacia.obj", false, {10.0f, 11.0f, 11.0f}, {16.0f, 16.0f, 16.0f}, "station", 1350},
+    {"models/stacia_collision.obj", false, {10.0f, 11.0f, 11.0f}, {16.0f, 16.0f, 16.0f}, "station collision", 400},
+    {"models/bullet.obj", true, {0.05f, 0.6f, 0.05f}, {0.45f, 1.5f, 0.45f}, "laser bolt", 48},
+    {"models/sphere2.obj", true, {0.1f, 0.6f, 0.1f}, {0.5f, 1.5f, 0.5f}, "rocket", 300},
+    {"models/sphere.obj", false, {0.99f, 0.99f, 0.99f}, {1.01f, 1.01f, 1.01f}, "decoration sphere", 48},
+    {"models/lowPolySphere.obj", true, {1.9f, 1.9f, 1.9f}, {2.01f, 2.01f, 2.01f}, "sun sphere", 80},
+    {"models/arrowY.obj", true, {0.05f, 0.99f, 0.05f}, {0.3f, 1.01f, 0.3f}, "arrow", 100},
+    {"models/cube.dae", false, {0.99f, 0.99f, 0.99f}, {1.01f, 1.01f, 1.01f}, "cube", 12},
+    {"models/PowerUp2.dae", true, {500.0f, 500.0f, 500.0f}, {1700.0f, 1700.0f, 1700.0f}, "power-up", 750},
 };
 
 class ModelFile : public ::testing::TestWithParam<ModelCase> {};
@@ -182,6 +183,16 @@ TEST_P(ModelFile, ImportsAsOneClosedTriangleMeshWithNormalsAndTextureCoordinates
   EXPECT_TRUE(s.x >= c.minSize.x && s.y >= c.minSize.y && s.z >= c.minSize.z && s.x <= c.maxSize.x &&
               s.y <= c.maxSize.y && s.z <= c.maxSize.z)
       << c.role << " has size " << s.x << " x " << s.y << " x " << s.z;
+}
+
+// The software renderer sets up every triangle on the main thread, and three
+// vertices each since the imported meshes are not joined: a model that grows
+// past what a player can see of it costs frame time for nothing.
+TEST_P(ModelFile, StaysWithinItsTriangleBudget) {
+  const ModelCase& c = GetParam();
+  LoadedModel m = loadModel(c.file);
+  ASSERT_TRUE(m.ok) << c.file << ": " << m.error;
+  EXPECT_LE(m.triangles.size(), c.triangleBudget) << c.role;
 }
 
 INSTANTIATE_TEST_SUITE_P(Assets, ModelFile, ::testing::ValuesIn(kModels),
@@ -308,7 +319,7 @@ TEST(StationModel, CollisionModelIsSimplerButCoversTheSameSpace) {
   LoadedModel drawn = loadModel("models/stacia.obj");
   LoadedModel collision = loadModel("models/stacia_collision.obj");
   ASSERT_TRUE(drawn.ok && collision.ok);
-  EXPECT_LT(collision.triangles.size() * 4, drawn.triangles.size());
+  EXPECT_LT(collision.triangles.size() * 3, drawn.triangles.size()) << "a coarse stand-in, several times simpler";
   EXPECT_LT(collision.triangles.size(), 1000u) << "every station collides through this concave shape";
   for (int axis = 0; axis < 3; ++axis) {
     EXPECT_NEAR(collision.min[axis], drawn.min[axis], 0.15f * drawn.size()[axis]) << "axis " << axis;

@@ -11,6 +11,32 @@
 namespace assetgen {
 namespace {
 
+// ---- triangle budgets -------------------------------------------------------
+// Under llvmpipe every triangle is set up and binned on the main thread, and
+// the imported meshes are not vertex-joined, so a triangle costs three runs
+// of the vertex stage. Each model gets what a player can see of it in a
+// 400x600 view (70 degree vertical field, about 340 px per unit at one unit
+// away); tests/unit/test_assets.cpp holds the files to these numbers.
+//
+//   model                 budget  seen as
+//   fighter                 1900  own ship always on screen, ~200 px wide from
+//                                 behind; the other one mostly far and small
+//   station                 1350  30-150 px across the arena, ~300 px close up;
+//                                 several in view, each with 8 spheres
+//   station collision        400  never drawn; a coarse stand-in for physics
+//   decoration sphere         48  1 unit wide, at most ~20 px; 8 per station
+//   laser bolt                48  a spot end-on, up to a dozen pixels
+//   rocket                   300  a handful in flight at most
+//   power-up                 750  ~3 units, drawn in both views every frame,
+//                                 ~150 px when flown through
+//   sun query sphere          80  never shown, only counted for the flare
+//   arrow, cube          100, 12  small helpers
+//
+// A round outline looks round when its polygon stays within about a pixel
+// of the circle: r * (1 - cos(pi / sides)) < 1 px at the largest size the
+// part is seen at. Surfaces are smoothed across their sides, so only the
+// outline shows the side count.
+
 // ---- shared helpers ---------------------------------------------------------
 
 // Catmull-Rom through keyed rows (first column is the key).
@@ -116,33 +142,30 @@ std::vector<Vec3> fuselageRing(float y, float w, float ht, float hb, float zc, i
   return ring;
 }
 
+// Seen from the chase camera a nozzle is a disc some thirty pixels across:
+// twelve sides keep its rim within half a pixel of a circle.
+constexpr int kNacelleSides = 12;
+
 Part shipNacelle(float x) {
   Frame f;
   f.origin = {x, 0, 0};
   Part nacelle;
   // Profile from the glowing nozzle core (aft) to the intake spinner (fore).
-  Part glow = lathe({{0, 0.2f}, {0.15f, 0.2f}, {0.185f, 0.0f}}, 24, f, kShipGlow, 1, false);
+  Part glow = lathe({{0, 0.2f}, {0.15f, 0.2f}, {0.185f, 0.0f}}, kNacelleSides, f, kShipGlow, 1, false);
   glow.setCrease(60);
   nacelle.append(glow);
-  Part body = lathe({{0.185f, 0.0f},
-                     {0.215f, 0.0f},
-                     {0.235f, 0.1f},
-                     {0.25f, 0.28f},
-                     {0.26f, 0.5f},
-                     {0.26f, 0.8f},
-                     {0.268f, 0.82f},
-                     {0.268f, 0.9f},
-                     {0.26f, 0.92f},
-                     {0.255f, 1.2f},
-                     {0.24f, 1.42f}},
-                    24, f, kShipMetal, 1, false);
+  // The boat tail keeps its curve; no raised bands, which would stand out by
+  // less than a pixel.
+  Part body = lathe(
+      {{0.185f, 0.0f}, {0.215f, 0.0f}, {0.238f, 0.12f}, {0.256f, 0.32f}, {0.26f, 0.8f}, {0.255f, 1.2f}, {0.24f, 1.42f}},
+      kNacelleSides, f, kShipMetal, 1, false);
   body.setCrease(35);
   nacelle.append(body);
-  Part lip = lathe({{0.24f, 1.42f}, {0.232f, 1.5f}, {0.215f, 1.53f}, {0.2f, 1.5f}}, 24, f, kShipHazard, 0.5f, false);
+  Part lip = lathe({{0.24f, 1.42f}, {0.225f, 1.52f}, {0.2f, 1.5f}}, kNacelleSides, f, kShipHazard, 0.5f, false);
   lip.setCrease(50);
   nacelle.append(lip);
-  Part intake = lathe({{0.2f, 1.5f}, {0.19f, 1.36f}, {0.09f, 1.36f}, {0.065f, 1.46f}, {0.028f, 1.54f}, {0, 1.57f}}, 24,
-                      f, kShipMetal, 1, false);
+  Part intake = lathe({{0.2f, 1.5f}, {0.19f, 1.36f}, {0.09f, 1.36f}, {0.05f, 1.5f}, {0, 1.57f}}, kNacelleSides, f,
+                      kShipMetal, 1, false);
   intake.setCrease(45);
   nacelle.append(intake);
   return nacelle;
@@ -152,6 +175,10 @@ Part shipNacelle(float x) {
 constexpr float kSightMargin = 0.04f;
 float sightLimit(float y) { return 0.3f - 0.1f * y - kSightMargin; }
 
+// From the chase camera the fighter is ~200 px wide, about 50 px per unit,
+// and seen mostly from behind: the fuselage (under half a unit across) takes
+// sixteen sides and sixteen sections, the nacelles twelve sides, and parts a
+// few pixels thick (rails, gun, antenna) four to six.
 Model buildShip() {
   Model m;
   m.name = "Fighter";
@@ -168,14 +195,14 @@ Model buildShip() {
       {2.70f, 0.05f, 0.025f, 0.03f, -0.065f}, {2.80f, 0.012f, 0.01f, 0.01f, -0.06f},
   };
   std::vector<std::vector<Vec3>> rings;
-  const int ringCount = 30;
+  const int ringCount = 16;
   for (int i = 0; i < ringCount; ++i) {
     float t = static_cast<float>(i) / static_cast<float>(ringCount - 1);
     // Denser rings towards the nose where the curvature is.
     float y = -0.45f + 3.25f * (0.35f * t * t + 0.65f * t);
     auto k = sampleKeys(keys, y);
     float top = std::min(k[2], sightLimit(y) - k[4]);
-    rings.push_back(fuselageRing(y, k[1], top, k[3], k[4], 24));
+    rings.push_back(fuselageRing(y, k[1], top, k[3], k[4], 16));
   }
   Part fuselage = loft(rings);
   fuselage.setCrease(50);
@@ -191,9 +218,9 @@ Model buildShip() {
     };
     const float base = 0.02f;
     std::vector<std::vector<Vec3>> cr;
-    const int n = 18;
-    for (int i = 0; i <= 16; ++i) {
-      float y = -0.04f + 1.26f * static_cast<float>(i) / 16.0f;
+    const int n = 10, rows = 8;
+    for (int i = 0; i <= rows; ++i) {
+      float y = -0.04f + 1.26f * static_cast<float>(i) / static_cast<float>(rows);
       auto k = sampleKeys(ck, y);
       float top = std::min(k[2], sightLimit(y));
       std::vector<Vec3> ring;
@@ -273,10 +300,11 @@ Model buildShip() {
 
   // Wing-tip rails with a small sensor cap.
   {
-    Part rail = cylinderBetween({2.0f, 0.02f, -0.13f}, {2.0f, 0.72f, -0.13f}, 0.035f, 10, kShipMetal);
-    Part cap = lathe({{0.035f, 0.0f}, {0.02f, 0.06f}, {0, 0.08f}}, 10, axisFrame({2.0f, 0.72f, -0.13f}, {0, 1, 0}),
+    Part rail = cylinderBetween({2.0f, 0.02f, -0.13f}, {2.0f, 0.72f, -0.13f}, 0.035f, 6, kShipMetal);
+    Part cap = lathe({{0.035f, 0.0f}, {0.02f, 0.06f}, {0, 0.08f}}, 6, axisFrame({2.0f, 0.72f, -0.13f}, {0, 1, 0}),
                      kShipHazard, 1, true);
     rail.append(cap);
+    rail.setCrease(70);  // six sides shaded round
     m.add(rail);
     m.add(rail.mirroredX());
   }
@@ -284,16 +312,17 @@ Model buildShip() {
   // Nose gun, low on the centre line so the muzzle stays under the sight line.
   {
     const float z = -0.06f;
-    Part gun = cylinderBetween({0, 2.5f, z}, {0, 2.97f, z}, 0.024f, 10, kShipMetal);
-    Part muzzle = lathe({{0.0f, 2.9f}, {0.034f, 2.9f}, {0.034f, 2.975f}, {0.018f, 2.975f}, {0.018f, 2.95f}, {0, 2.95f}},
-                        10, axisFrame({0, 0, z}, {0, 1, 0}), kShipMetal, 1, false);
+    Part gun = cylinderBetween({0, 2.5f, z}, {0, 2.97f, z}, 0.024f, 6, kShipMetal);
+    Part muzzle = lathe({{0.0f, 2.9f}, {0.034f, 2.9f}, {0.034f, 2.975f}, {0, 2.975f}}, 6,
+                        axisFrame({0, 0, z}, {0, 1, 0}), kShipMetal, 1, false);
     gun.append(muzzle);
+    gun.setCrease(70);
     m.add(gun);
   }
 
   // Tail cone closing the fuselage.
   {
-    Part tail = lathe({{0, -0.565f}, {0.08f, -0.56f}, {0.16f, -0.52f}, {0.2f, -0.44f}}, 16,
+    Part tail = lathe({{0, -0.565f}, {0.08f, -0.56f}, {0.16f, -0.52f}, {0.2f, -0.44f}}, 12,
                       axisFrame({0, 0, 0}, {0, 1, 0}), kShipMetal, 1, true);
     tail.scale({1.0f, 1.0f, 0.8f});
     tail.translate({0, 0, -0.075f});
@@ -302,7 +331,7 @@ Model buildShip() {
   }
 
   // Short antenna stub raked back on the spine.
-  m.add(cylinderBetween({0, -0.12f, 0.12f}, {0, -0.3f, 0.25f}, 0.012f, 6, kShipMetal));
+  m.add(cylinderBetween({0, -0.12f, 0.12f}, {0, -0.3f, 0.25f}, 0.012f, 4, kShipMetal));
   return m;
 }
 
@@ -322,29 +351,32 @@ Frame stationAxis(float x, float dir) {
   return f;
 }
 
-// The stations stay ten units and more from the cameras most of the time and
-// fill at most a few hundred pixels: sixteen sides (thirty-two for the big
-// ring) keep every silhouette within about a pixel of a true circle from ten
-// units away, at a third of the triangles of twice as many.
+// Stations are mostly seen across the arena, 30-150 px wide, and at most
+// about 300 px close up (some 20 px per unit). The habitat ring is the
+// outline players know them by: 28 sides keep it within a pixel of a circle
+// even at 150 px radius. The modules on the axis are mostly seen from
+// the side, where their outline is the profile and the side count hardly
+// shows: twelve sides for the hub and dish, ten for the narrower dock and
+// power module. Steps smaller than a pixel close up are left out.
 Model buildStation(bool collision) {
   using namespace stationatlas;
   const UvRect hull = band(kHullV0, kHullV1), windows = band(kWindowV0, kWindowV1);
   const UvRect solar = band(kSolarV0, kSolarV1), dark = band(kDarkV0, kDarkV1);
-  const int seg = collision ? 8 : 16;
-  const int ringSeg = 32;
+  const int seg = collision ? 8 : 12;
+  const int moduleSeg = collision ? 8 : 10;
+  const int ringSeg = 28;
   Model m;
   m.name = collision ? "StationCollision" : "Station";
 
   // Spine.
-  m.add(cylinderBetween({-6.0f, 0, 0}, {6.0f, 0, 0}, 0.42f, collision ? 6 : 12, hull, 2));
+  m.add(cylinderBetween({-6.0f, 0, 0}, {6.0f, 0, 0}, 0.42f, collision ? 6 : 8, hull, 2));
 
   // Hub.
   {
-    std::vector<Vec2> prof = collision
-                                 ? std::vector<Vec2>{{0, -1.6f}, {1.6f, -1.6f}, {1.6f, 1.1f}, {0, 1.1f}}
-                                 : std::vector<Vec2>{{0, -1.6f},    {0.9f, -1.6f},   {1.4f, -1.4f},  {1.6f, -1.1f},
-                                                     {1.6f, -0.7f}, {1.65f, -0.65f}, {1.65f, 0.15f}, {1.6f, 0.2f},
-                                                     {1.6f, 0.6f},  {1.45f, 0.9f},   {0.9f, 1.1f},   {0, 1.1f}};
+    std::vector<Vec2> prof =
+        collision ? std::vector<Vec2>{{0, -1.6f}, {1.6f, -1.6f}, {1.6f, 1.1f}, {0, 1.1f}}
+                  : std::vector<Vec2>{{0, -1.6f},     {1.1f, -1.6f}, {1.6f, -1.1f}, {1.6f, -0.7f}, {1.65f, -0.65f},
+                                      {1.65f, 0.15f}, {1.6f, 0.2f},  {1.6f, 0.6f},  {1.1f, 1.1f},  {0, 1.1f}};
     Part hub = lathe(prof, seg, stationAxis(0, 1), hull, 3, false);
     hub.setCrease(35);
     m.add(hub);
@@ -356,26 +388,25 @@ Model buildStation(bool collision) {
     if (collision) {
       m.add(sweepLoop({{5.8f, -0.7f}, {6.8f, -0.7f}, {6.8f, 0.7f}, {5.8f, 0.7f}}, 16, f, hull));
     } else {
+      // Only the outer edges are bevelled: they catch the light on the outline.
       Part ring;
-      ring.append(lathe({{5.8f, -0.6f}, {5.9f, -0.7f}, {6.7f, -0.7f}, {6.8f, -0.6f}}, ringSeg, f, hull, 20, false));
+      ring.append(lathe({{5.8f, -0.7f}, {6.7f, -0.7f}, {6.8f, -0.6f}}, ringSeg, f, hull, 20, false));
       ring.append(lathe({{6.8f, -0.6f}, {6.8f, 0.6f}}, ringSeg, f, windows, 9, false));
-      ring.append(lathe({{6.8f, 0.6f}, {6.7f, 0.7f}, {5.9f, 0.7f}, {5.8f, 0.6f}}, ringSeg, f, hull, 20, false));
-      ring.append(lathe({{5.8f, 0.6f}, {5.8f, -0.6f}}, ringSeg, f, windows, 8, false));
+      ring.append(lathe({{6.8f, 0.6f}, {6.7f, 0.7f}, {5.8f, 0.7f}}, ringSeg, f, hull, 20, false));
+      ring.append(lathe({{5.8f, 0.7f}, {5.8f, -0.7f}}, ringSeg, f, windows, 8, false));
       ring.setCrease(30);
       m.add(ring);
     }
   }
 
-  // Spokes with collars, between hub and ring.
+  // Spokes between hub and ring: dark flat-sided struts, without collars
+  // (a pixel proud of the strut at most). With fewer than eight sides a face
+  // turns to the sun and the strut reads as a bright wire.
   for (int k = 0; k < 4; ++k) {
     float a = kPi / 4 + kPi / 2 * static_cast<float>(k);
     Vec3 d(0, dm::cos(a), dm::sin(a));
     Vec3 c(-0.25f, 0, 0);
     m.add(cylinderBetween(c + d * 1.45f, c + d * 5.85f, 0.2f, collision ? 4 : 8, dark, 1));
-    if (!collision) {
-      m.add(cylinderBetween(c + d * 1.5f, c + d * 1.95f, 0.32f, 8, hull, 1));
-      m.add(cylinderBetween(c + d * 5.35f, c + d * 5.82f, 0.32f, 8, hull, 1));
-    }
   }
 
   // Pods on the ring's outer rim.
@@ -401,24 +432,19 @@ Model buildStation(bool collision) {
       m.add(lathe({{0, 2.7f}, {1.05f, 2.7f}, {1.05f, 5.3f}, {0.62f, 5.75f}, {0, 5.75f}}, seg, f, hull, 1, false));
     } else {
       Part dock;
-      dock.append(lathe(
-          {{0, 2.7f}, {0.55f, 2.7f}, {0.85f, 2.85f}, {0.95f, 3.05f}, {1.05f, 3.05f}, {1.05f, 3.25f}, {0.95f, 3.25f}},
-          seg, f, dark, 4, false));
-      dock.append(lathe({{0.95f, 3.25f}, {0.95f, 4.7f}}, seg, f, windows, 2, false));
+      dock.append(lathe({{0, 2.7f}, {0.6f, 2.7f}, {1.05f, 3.05f}, {1.05f, 3.25f}, {0.95f, 3.25f}}, moduleSeg, f, dark,
+                        4, false));
+      dock.append(lathe({{0.95f, 3.25f}, {0.95f, 4.7f}}, moduleSeg, f, windows, 2, false));
       dock.append(lathe({{0.95f, 4.7f},
                          {1.05f, 4.7f},
                          {1.05f, 4.9f},
-                         {0.95f, 4.9f},
-                         {0.8f, 5.1f},
                          {0.55f, 5.3f},
                          {0.55f, 5.6f},
                          {0.62f, 5.6f},
                          {0.62f, 5.75f},
-                         {0.4f, 5.75f},
-                         {0.4f, 5.65f},
-                         {0, 5.65f}},
-                        seg, f, hull, 2, false));
-      dock.setCrease(35);
+                         {0, 5.75f}},
+                        moduleSeg, f, hull, 2, false));
+      dock.setCrease(40);  // above the 36 degrees between ten sides
       m.add(dock);
     }
   }
@@ -426,19 +452,11 @@ Model buildStation(bool collision) {
   // Power module, solar wings and antenna dish on the -x end.
   {
     Frame f = stationAxis(0, -1);
-    Part power = lathe(collision ? std::vector<Vec2>{{0, 3.3f}, {0.8f, 3.3f}, {0.8f, 4.3f}, {0, 4.3f}}
-                                 : std::vector<Vec2>{{0, 3.3f},
-                                                     {0.6f, 3.3f},
-                                                     {0.8f, 3.45f},
-                                                     {0.8f, 3.7f},
-                                                     {0.85f, 3.72f},
-                                                     {0.85f, 3.9f},
-                                                     {0.8f, 3.92f},
-                                                     {0.8f, 4.15f},
-                                                     {0.6f, 4.3f},
-                                                     {0, 4.3f}},
-                       seg, f, hull, 2, false);
-    power.setCrease(35);
+    Part power = lathe(
+        collision ? std::vector<Vec2>{{0, 3.3f}, {0.8f, 3.3f}, {0.8f, 4.3f}, {0, 4.3f}}
+                  : std::vector<Vec2>{{0, 3.3f}, {0.65f, 3.3f}, {0.8f, 3.45f}, {0.8f, 4.15f}, {0.65f, 4.3f}, {0, 4.3f}},
+        moduleSeg, f, hull, 2, false);
+    power.setCrease(40);
     m.add(power);
 
     for (int side = -1; side <= 1; side += 2) {
@@ -466,19 +484,20 @@ Model buildStation(bool collision) {
     }
 
     Frame d = stationAxis(-6.0f, -1);
-    std::vector<Vec2> dish = collision ? std::vector<Vec2>{{0, 0}, {1.3f, 0.45f}, {0, 0.2f}}
-                                       : std::vector<Vec2>{{0, 0},        {0.3f, 0.05f}, {0.8f, 0.2f},  {1.3f, 0.45f},
-                                                           {1.32f, 0.5f}, {0.8f, 0.27f}, {0.3f, 0.15f}, {0, 0.12f}};
+    std::vector<Vec2> dish =
+        collision ? std::vector<Vec2>{{0, 0}, {1.3f, 0.45f}, {0, 0.2f}}
+                  : std::vector<Vec2>{{0, 0}, {0.7f, 0.15f}, {1.3f, 0.45f}, {1.32f, 0.5f}, {0.7f, 0.23f}, {0, 0.12f}};
     Part dishPart = lathe(dish, seg, d, hull, 2, false);
     dishPart.setCrease(45);
     m.add(dishPart);
     if (!collision) {
-      m.add(cylinderBetween({-6.1f, 0, 0}, {-7.05f, 0, 0}, 0.05f, 8, dark));
-      m.add(lathe({{0, 0}, {0.12f, 0.05f}, {0.12f, 0.2f}, {0, 0.25f}}, 10, stationAxis(-7.0f, -1), dark, 1, false));
+      // Antenna and mast are a pixel or two thick: four sides, and a
+      // six-sided knob at the tip.
+      m.add(cylinderBetween({-6.1f, 0, 0}, {-7.05f, 0, 0}, 0.05f, 4, dark));
+      m.add(lathe({{0, 0}, {0.12f, 0.12f}, {0, 0.25f}}, 6, stationAxis(-7.0f, -1), dark, 1, false));
       // Mast on top of the hub.
-      m.add(cylinderBetween({-0.25f, 0, 1.55f}, {-0.25f, 0, 2.7f}, 0.05f, 8, dark));
-      m.add(lathe({{0, 0}, {0.1f, 0.05f}, {0.1f, 0.15f}, {0, 0.2f}}, 10, axisFrame({-0.25f, 0, 2.65f}, {0, 0, 1}), dark,
-                  1, false));
+      m.add(cylinderBetween({-0.25f, 0, 1.55f}, {-0.25f, 0, 2.7f}, 0.05f, 4, dark));
+      m.add(lathe({{0, 0}, {0.1f, 0.1f}, {0, 0.2f}}, 6, axisFrame({-0.25f, 0, 2.65f}, {0, 0, 1}), dark, 1, false));
     }
   }
   return m;
@@ -490,14 +509,15 @@ Model buildStation(bool collision) {
 // origin. Players mostly see it end-on from behind, so it is thick enough
 // to show as a bright spot at thirty units. Its colours lie above 1, which
 // the lit shader draws as the bolt's own light: red-hot at the tail,
-// white-hot at the head, whatever side the sun is on.
+// white-hot at the head, whatever side the sun is on. End-on it is a spot up
+// to a dozen pixels across: eight sides keep it round, and five profile
+// points do for the side view.
 Model buildBolt() {
   Model m;
   m.name = "LaserBolt";
   m.writeColors = true;
   Part outer =
-      lathe({{0, -0.7f}, {0.083f, -0.59f}, {0.167f, -0.28f}, {0.2f, 0.0f}, {0.183f, 0.28f}, {0.117f, 0.53f}, {0, 0.7f}},
-            8, Frame(), {0, 0, 1, 1}, 1, false);
+      lathe({{0, -0.7f}, {0.12f, -0.5f}, {0.2f, 0.0f}, {0.15f, 0.4f}, {0, 0.7f}}, 8, Frame(), {0, 0, 1, 1}, 1, false);
   outer.setCrease(60);
   for (Tri& t : outer.tris)
     for (Corner& c : t.v) {
@@ -553,9 +573,11 @@ Model buildRocket() {
 Model buildSphere() {
   Model m;
   m.name = "Sphere";
-  // Eight of these spin around every station; half a unit across, twelve
-  // sides look round from five units away.
-  m.add(uvSphere(0.5f, 12, 8, {0, stationatlas::kHullV0 + kInset, 2, stationatlas::kHullV1 - kInset}));
+  // Eight of these spin around every station, so they cost eight times over.
+  // Beside a station seen close up they are about ten pixels in radius;
+  // eight sides and four bands (45 degrees apart both ways, the equator kept
+  // so the sphere still spans a unit) stay within a pixel of a circle.
+  m.add(uvSphere(0.5f, 8, 4, {0, stationatlas::kHullV0 + kInset, 2, stationatlas::kHullV1 - kInset}));
   return m;
 }
 
@@ -628,10 +650,12 @@ Model buildPowerUp() {
     gem.orientOutward();
     m.add(gem);
   }
-  // Gimbal rings around x and y, with pivot caps where they cross.
+  // Gimbal rings around x and y, with pivot caps where they cross. Even
+  // close up the tube is a few pixels thick (smooth normals round it off
+  // with six sides) and a ring some sixty pixels in radius: 24 segments.
   std::vector<Vec2> tube;
-  for (int i = 0; i < 12; ++i) {
-    float a = 2 * kPi * static_cast<float>(i) / 12;
+  for (int i = 0; i < 6; ++i) {
+    float a = 2 * kPi * static_cast<float>(i) / 6;
     tube.push_back({440 + 32 * dm::cos(a), 32 * dm::sin(a)});
   }
   const Vec3 gold(1.0f, 0.72f, 0.18f);
@@ -640,13 +664,13 @@ Model buildPowerUp() {
     f.y = k == 0 ? Vec3(1, 0, 0) : Vec3(0, 1, 0);
     f.x = {0, 0, 1};
     f.z = cross(f.x, f.y);
-    Part ring = sweepLoop(tube, 64, f, {0, 0, 1, 1}, 4);
+    Part ring = sweepLoop(tube, 24, f, {0, 0, 1, 1}, 4);
     ring.setCrease(180);
     ring.setColor(gold);
     m.add(ring);
   }
   for (int s = -1; s <= 1; s += 2) {
-    Part cap = uvSphere(62, 16, 10, {0, 0, 1, 1});
+    Part cap = uvSphere(62, 8, 5, {0, 0, 1, 1});
     cap.translate({0, 0, 440.0f * static_cast<float>(s)});
     cap.setColor({1.0f, 0.9f, 0.55f});
     m.add(cap);
