@@ -343,6 +343,11 @@ void Renderer::finishView(const DrawContext& context, int mode) {
   viewInWindow[firstView ? 0 : 1] = intoWindow;
 }
 
+// A software driver sets up and bins the vertices of a draw on this thread
+// and fills the pixels on its own threads only once the scene is flushed;
+// until a read-back or a new target flushes it, those threads idle.
+void Renderer::startRasterising() { glFlush(); }
+
 int Renderer::windowLeftOf(bool firstView) const { return firstView ? 0 : (width + 1) / 2; }
 
 void Renderer::present() {

@@ -51,6 +51,9 @@ class Renderer {
   void applyBloom(const DrawContext& context, Object* arenaGrid);
   // The flare's dazzle alone, when the bloom is switched off.
   void applyFlareScreenPass(const DrawContext& context);
+  // Hands what is queued so far to the rasteriser's threads, so that they
+  // fill pixels while this thread goes on with vertex work.
+  void startRasterising();
   // Copies into its half of the window each view whose last pass did not
   // already draw it there.
   void present();

@@ -198,6 +198,8 @@ void Game::composeFrame() {
     m_renderer->beginCamera(camera);
     drawScene(camera);
   }
+  // The second view's last pass fills while the Hud lays out its windows.
+  m_renderer->startRasterising();
   {
     const ProfiledPhase phase("present");
     m_renderer->present();
@@ -243,6 +245,8 @@ void Game::drawScene(Camera* camera) {
   plain.end();
 
   drawSky(camera, context);
+  // The opaque part of the view fills while the dust's vertices are worked.
+  m_renderer->startRasterising();
 
   if (m_transparency) {
     glEnable(GL_BLEND);
@@ -255,6 +259,7 @@ void Game::drawScene(Camera* camera) {
   context.program = m_shaderManager->use(ProgramId::SpaceDust);
   context.program->setFramebufferSize(viewWidth, viewHeight);
   m_renderer->drawObject(m_spaceDust, context);
+  m_renderer->startRasterising();
   dust.end();
 
   ProfiledPhase wrecks(view, "wrecks");
