@@ -7,7 +7,8 @@
 //
 // Writes DIR/frame_F.ppm for every frame of --at, and for every F:FEATURE
 // of --hide DIR/frame_F_without_FEATURE.ppm: that frame drawn without the
-// feature (bolts, dust, flares, powerup), so that the difference of the two
+// feature (bolts, dust, flares, powerup, wrecks: the wrecks' fire, jets: the
+// exhaust jets of ships and rockets), so that the difference of the two
 // pictures is what the feature drew. A run plays the same match whatever it
 // hides, since hiding only skips the feature's draw calls; a frame is saved
 // either whole or without one feature, so the whole pictures and the ones
@@ -104,8 +105,12 @@ Hidden hiding(const std::string& feature) {
     hidden.programs.insert(static_cast<GLint>(shaders->get(ProgramId::SpaceDust)->id()));
   } else if (feature == "flares") {
     hidden.programs.insert(static_cast<GLint>(shaders->get(ProgramId::LensFlare)->id()));
+  } else if (feature == "wrecks") {
+    hidden.programs.insert(static_cast<GLint>(shaders->get(ProgramId::Explosion)->id()));
+  } else if (feature == "jets") {
+    hidden.programs.insert(static_cast<GLint>(shaders->get(ProgramId::OffGas)->id()));
   } else {
-    std::fprintf(stderr, "unknown feature %s (bolts, dust, flares, powerup)\n", feature.c_str());
+    std::fprintf(stderr, "unknown feature %s (bolts, dust, flares, powerup, wrecks, jets)\n", feature.c_str());
     std::exit(2);
   }
   return hidden;

@@ -2,7 +2,9 @@
 
 // Explosion of a wreck. Mode 2 ages, moves, emits and retires particles and
 // writes the survivors back; mode 1 turns each live particle into a glowing
-// point and drops emitters and burnt-out particles before rasterisation.
+// point and drops emitters, burnt-out particles, particles at the lens and,
+// close by, most of the fire and smoke (each drawn one stands for the rest)
+// before rasterisation.
 //
 // The ten emitters open with a flash and a burst of fire and sparks, keep
 // throwing out fire for a moment, then smoke, and go out. Every particle has
@@ -57,6 +59,18 @@ const float inheritedVelocity = 0.3;
 // The largest sprite, as a share of the picture's height: 64 pixels of the
 // 600-pixel view, and as much of a smaller or larger picture.
 const float largestShare = 64.0 / 600.0;
+// Close by, the fire and smoke would be drawn larger than the largest
+// sprite, and hundreds of them pile up over the whole view: there only a
+// share of them is drawn, each the more opaque, down to fewestDrawn of them.
+// Seen from further away (the sprites no larger than the largest) all are
+// drawn as they are.
+const float fewestDrawn = 0.3;
+// View depths: particles fade out from lensFadeStart to lensFadeEnd and are
+// not drawn nearer, where a single one would cover the view.
+const float lensFadeStart = 3.0;
+const float lensFadeEnd = 1.0;
+// Fainter particles add nothing worth their pixels.
+const float faintest = 0.01;
 // Outside the clip volume on every axis.
 const vec4 culled = vec4(2.0, 2.0, 2.0, 1.0);
 
@@ -176,15 +190,31 @@ float pixelsPerUnit() {
   return length(vec3(m[0][1], m[1][1], m[2][1])) * 0.5 * float(framebufferHeight);
 }
 
+// Whether a particle is drawn when only a share is: a second random value
+// of it, kept for its life, so that the same ones stay; one whose turn comes
+// or goes as the wreck moves in the view fades over a tenth of the range.
+float drawnPart(float random, float share) {
+  float pick = 0.9 * fract(random * 97.0);
+  return clamp((share - pick) * 10.0, 0.0, 1.0);
+}
+
 void draw() {
   vec4 record = particleTexCoords[0];
-  if (record.y < 0.0 || particleColor[0].a < 0.004) return;
+  if (record.y < 0.0) return;
   vec4 position = modelViewProjectionMatrix * vec4(particlePosition[0].xyz, 1.0);
-  if (position.w <= 0.0) return;
+  if (position.w <= lensFadeEnd) return;
   float size = sizeAt(record.y, clamp(record.x / record.w, 0.0, 1.0), record.z);
-  spriteColor = particleColor[0];
+  float pixels = size * pixelsPerUnit() / position.w;
+  float largest = largestShare * float(framebufferHeight);
+  // The flash stays whole: a few sprites, and the burst's brightest moment.
+  float share = record.y == flash ? 1.0 : clamp(largest / pixels, fewestDrawn, 1.0);
+  // As opaque as the particles it stands for together.
+  float alpha = 1.0 - pow(1.0 - particleColor[0].a, 1.0 / share);
+  alpha *= drawnPart(record.z, share) * smoothstep(lensFadeEnd, lensFadeStart, position.w);
+  if (alpha < faintest) return;
+  spriteColor = vec4(particleColor[0].rgb, alpha);
   gl_Position = position;
-  gl_PointSize = clamp(size * pixelsPerUnit() / position.w, 1.0, largestShare * float(framebufferHeight));
+  gl_PointSize = clamp(pixels, 1.0, largest);
   EmitVertex();
   EndPrimitive();
 }

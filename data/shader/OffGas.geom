@@ -2,7 +2,9 @@
 
 // Exhaust jet. Mode 2 ages, moves, emits and retires particles and writes the
 // survivors back; mode 1 turns each live particle into a glowing point and
-// drops emitters and burnt-out particles before rasterisation.
+// drops emitters, burnt-out particles, particles at the lens and most of the
+// large ones that pile up (each drawn one stands for the rest) before
+// rasterisation.
 //
 // Record fields: texture coordinates (x: age, or time since the last
 // emission; y: below 0 for the ten emitters, 1 for a particle; z: a random
@@ -35,15 +37,17 @@ out vec3 transformFeedbackNormal;
 out vec4 transformFeedbackPosition;
 out vec4 spriteColor;
 
-// Each emitter releases two particles per emission interval, 40 a second;
-// twelve a step keep up down to a little over three frames a second.
-const float releasesPerInterval = 2.0;
+// Each emitter releases one and a half particles per emission interval, 30
+// a second; twelve a step keep up down to two and a half frames a second.
+const float releasesPerInterval = 1.5;
 const int maxEmissionsPerStep = 12;
 // Share of the ship's velocity the gas keeps; the rest, and the exhaust
 // speed, carry it backwards out of the engine.
 const float inheritedVelocity = 0.5;
 const float exhaustSpeed = 4.0;
-const float spreadSpeed = 0.35;
+// Wide enough that the few sprites drawn near the nozzle (see fullShare)
+// still fill the flame's width.
+const float spreadSpeed = 0.5;
 const float shortestLife = 0.3;
 const float longestLife = 0.6;
 // World size of a particle leaving the nozzle, and the share it keeps at the
@@ -53,6 +57,24 @@ const float tailShare = 0.3;
 // The largest sprite, as a share of the picture's height: 64 pixels of the
 // 600-pixel view, and as much of a smaller or larger picture.
 const float largestShare = 64.0 / 600.0;
+// Along a jet a dozen or more sprites cover each pixel, and seen from
+// behind all of them pile onto the nozzle. Sprites up to fullShare of the
+// picture's height (the tail's, a distant ship's) are all drawn; of larger
+// ones (near the nozzle, near the camera) only a share, the smaller the
+// larger they are, down to fewestDrawn: those drawn are the more opaque,
+// brighter and a little larger, so that the jet looks much the same and
+// blends far fewer pixels.
+const float fullShare = 6.0 / 600.0;
+const float fewestDrawn = 0.2;
+const float brighterWhenFew = 0.4;
+const float largerWhenFew = 0.25;
+// View depths: particles fade out from lensFadeStart to lensFadeEnd and are
+// not drawn nearer, where a jet streaming past the camera would cover the
+// view with large sprites.
+const float lensFadeStart = 4.0;
+const float lensFadeEnd = 1.5;
+// Fainter particles add nothing worth their pixels.
+const float faintest = 0.02;
 // The physics moves a ship by at most seven steps of 1/60 s a frame.
 const float longestShipMove = 7.0 / 60.0;
 // Outside the clip volume on every axis.
@@ -80,11 +102,13 @@ void writeRecord(vec4 texCoords, vec4 color, vec3 normal, vec4 position) {
   EndPrimitive();
 }
 
-// White-hot at the nozzle, through yellow and orange to a fading red.
+// White-hot at the nozzle, through yellow and orange to a fading red. The
+// opacity is that of a flame of 40 particles a second of 0.9 at the nozzle,
+// drawn with 30 a second.
 vec4 colorAt(float life) {
   vec3 hot = mix(vec3(1.0, 0.97, 0.8), vec3(1.0, 0.6, 0.15), smoothstep(0.0, 0.35, life));
   vec3 glow = mix(hot, vec3(0.7, 0.12, 0.04), smoothstep(0.35, 1.0, life));
-  return vec4(glow, 0.9 * pow(1.0 - life, 1.5));
+  return vec4(glow, 1.0 - pow(1.0 - 0.9 * pow(1.0 - life, 1.5), 4.0 / 3.0));
 }
 
 // The flight direction, or none when the ship stands still.
@@ -151,16 +175,33 @@ float pixelsPerUnit() {
   return length(vec3(m[0][1], m[1][1], m[2][1])) * 0.5 * float(framebufferHeight);
 }
 
+// Whether a particle is drawn when only a share is: a second random value
+// of it, kept for its life, so that the same ones stay; one whose turn comes
+// or goes as the share changes fades over a tenth of the range.
+float drawnPart(float random, float share) {
+  float pick = 0.9 * fract(random * 97.0);
+  return clamp((share - pick) * 10.0, 0.0, 1.0);
+}
+
 void draw() {
   vec4 record = particleTexCoords[0];
-  if (record.y < 0.0 || particleColor[0].a < 0.004) return;
+  if (record.y < 0.0) return;
   vec4 position = modelViewProjectionMatrix * vec4(particlePosition[0].xyz, 1.0);
-  if (position.w <= 0.0) return;
+  if (position.w <= lensFadeEnd) return;
   float life = clamp(record.x / record.w, 0.0, 1.0);
   float size = nozzleSize * (0.8 + 0.4 * record.z) * mix(1.0, tailShare, life);
-  spriteColor = particleColor[0];
+  float height = float(framebufferHeight);
+  float pixels = size * pixelsPerUnit() / position.w;
+  float share = clamp(fullShare * height / pixels, fewestDrawn, 1.0);
+  // As opaque as the particles it stands for together.
+  float alpha = 1.0 - pow(1.0 - particleColor[0].a, 1.0 / share);
+  alpha *= drawnPart(record.z, share) * smoothstep(lensFadeEnd, lensFadeStart, position.w);
+  if (alpha < faintest) return;
+  // Hot sprites over each other burn white (the fragment stage clamps).
+  float few = 1.0 - share;
+  spriteColor = vec4(particleColor[0].rgb * (1.0 + brighterWhenFew * few), alpha);
   gl_Position = position;
-  gl_PointSize = clamp(size * pixelsPerUnit() / position.w, 1.0, largestShare * float(framebufferHeight));
+  gl_PointSize = clamp(pixels * (1.0 + largerWhenFew * few), 1.0, largestShare * height);
   EmitVertex();
   EndPrimitive();
 }

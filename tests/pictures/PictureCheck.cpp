@@ -6,10 +6,10 @@
 //       pixels differ from the reference and by how much. Fails when a
 //       region has more changed pixels than it allows.
 //   spaceduel-picture-check feature FEATURE VIEWS WHOLE WITHOUT
-//       Whether a feature (bolts, dust, flares, powerup) shows in the views
-//       (left, right or both): the pixels that differ between the frame
-//       drawn whole and drawn without the feature are the feature's own,
-//       and they must be there and look like it.
+//       Whether a feature (bolts, dust, flares, powerup, wrecks, jets) shows
+//       in the views (left, right or both): the pixels that differ between
+//       the frame drawn whole and drawn without the feature are the
+//       feature's own, and they must be there and look like it.
 //
 // Prints a line per region or view; exits 1 when a check fails, 2 on wrong
 // use or a picture it cannot read.
@@ -50,7 +50,8 @@ constexpr Region kBottomRow{"bottom row", 0, 540, 800, 600};
 [[noreturn]] void usage(const std::string& problem) {
   std::fprintf(stderr,
                "%s\nusage: spaceduel-picture-check compare REFERENCE PICTURE\n"
-               "       spaceduel-picture-check feature bolts|dust|flares|powerup left|right|both WHOLE WITHOUT\n",
+               "       spaceduel-picture-check feature bolts|dust|flares|powerup|wrecks|jets left|right|both WHOLE "
+               "WITHOUT\n",
                problem.c_str());
   std::exit(2);
 }
@@ -137,22 +138,37 @@ struct FeatureRule {
   double brighter;
   // At least this share of them the red of a laser bolt.
   double red;
+  // At least this share of them warm: the light the feature adds there at
+  // least as red as it is blue, as fire's is.
+  double warm;
 };
 
 // Set well below what the features draw at the frames scripts/pictures
 // checks them at (frame 130 bolts: 1376 and 1687 pixels in 3 spots, 12-16 %
 // red, the rest their glow; frame 150 dust: about 2500 pixels in 455 spots a
 // view; frame 170 flare sprites: 10358 pixels in 16 spots; frame 116 power-up:
-// 96 pixels in one spot), and above what a frame without them differs by:
-// nothing.
+// 96 pixels in one spot; frame 75 wrecks, the fire of both wrecks just ahead:
+// 52993 and 88615 pixels in 24 and 101 spots, 28 and 46 % of the view,
+// 95-97 % brighter, 97-99 % warm; frame 90 jets: 9892 and 10730 pixels in 6-7
+// spots, 5-6 % of the view, 97-99 % brighter, 96 % warm), and above what a
+// frame without them differs by: nothing. A wreck close by still covers much
+// of the view (69 % when each of its sprites was drawn), but not all of it.
+// clang-format off
 constexpr FeatureRule kFeatures[] = {
-    {"bolts", 200, 2, 0.05, 0.8, 0.05},
-    {"dust", 300, 100, 0.10, 0.8, 0.0},
-    {"flares", 2000, 5, 0.25, 0.9, 0.0},
-    {"powerup", 30, 1, 0.02, 0.0, 0.0},
+    {"bolts", 200, 2, 0.05, 0.8, 0.05, 0.0},
+    {"dust", 300, 100, 0.10, 0.8, 0.0, 0.0},
+    {"flares", 2000, 5, 0.25, 0.9, 0.0, 0.0},
+    {"powerup", 30, 1, 0.02, 0.0, 0.0, 0.0},
+    {"wrecks", 5000, 3, 0.75, 0.8, 0.0, 0.8},
+    {"jets", 1000, 2, 0.15, 0.8, 0.0, 0.8},
 };
+// clang-format on
 
 bool isBoltRed(const uint8_t* p) { return p[0] > 150 && p[0] > 2 * p[1] && p[0] > 2 * p[2]; }
+
+bool addsWarmLight(const uint8_t* whole, const uint8_t* without) {
+  return whole[0] - without[0] >= whole[2] - without[2];
+}
 
 // The number of separate spots (8-connected groups) among the marked pixels
 // of a region.
@@ -192,6 +208,7 @@ bool featureShows(const FeatureRule& rule, const Region& view, const Picture& wh
   int pixels = 0;
   int brighter = 0;
   int red = 0;
+  int warm = 0;
   for (int y = view.y0; y < view.y1; ++y)
     for (int x = view.x0; x < view.x1; ++x) {
       if (difference(whole, without, x, y) <= kFeatureChange) continue;
@@ -199,18 +216,21 @@ bool featureShows(const FeatureRule& rule, const Region& view, const Picture& wh
       ++pixels;
       brighter += brightness(whole.at(x, y)) > brightness(without.at(x, y));
       red += isBoltRed(whole.at(x, y));
+      warm += addsWarmLight(whole.at(x, y), without.at(x, y));
     }
   const int spots = countSpots(marked, width, height);
   const double cover = static_cast<double>(pixels) / view.area();
   const double brighterShare = pixels ? static_cast<double>(brighter) / pixels : 0.0;
   const double redShare = pixels ? static_cast<double>(red) / pixels : 0.0;
+  const double warmShare = pixels ? static_cast<double>(warm) / pixels : 0.0;
   const bool shows = pixels >= rule.pixels && spots >= rule.spots && cover <= rule.maxCover &&
-                     brighterShare >= rule.brighter && redShare >= rule.red;
+                     brighterShare >= rule.brighter && redShare >= rule.red && warmShare >= rule.warm;
   std::printf(
       "  %-10s %s: %d pixels (at least %d) in %d spots (at least %d), %.1f %% of the view (at most %.0f %%), "
-      "%.0f %% brighter (at least %.0f %%), %.0f %% bolt red (at least %.0f %%)%s\n",
+      "%.0f %% brighter (at least %.0f %%), %.0f %% bolt red (at least %.0f %%), %.0f %% warm (at least %.0f %%)%s\n",
       view.name, rule.name, pixels, rule.pixels, spots, rule.spots, 100.0 * cover, 100.0 * rule.maxCover,
-      100.0 * brighterShare, 100.0 * rule.brighter, 100.0 * redShare, 100.0 * rule.red, shows ? "" : "   <- missing");
+      100.0 * brighterShare, 100.0 * rule.brighter, 100.0 * redShare, 100.0 * rule.red, 100.0 * warmShare,
+      100.0 * rule.warm, shows ? "" : "   <- missing");
   return shows;
 }
 
