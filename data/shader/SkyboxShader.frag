@@ -6,6 +6,9 @@ uniform samplerCube cubeMap;
 
 out vec4 vFragColor;
 
+// The faces hold a little more than a pixel's worth of sky per texel at the
+// views' size, so the finest level alone serves; choosing a level for every
+// pixel of the sky costs a software rasteriser more than it shows.
 void main() {
-  vFragColor = vec4(texture(cubeMap, direction).rgb, 1.0);
+  vFragColor = vec4(textureLod(cubeMap, direction, 0.0).rgb, 1.0);
 }
