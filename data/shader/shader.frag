@@ -45,15 +45,26 @@ void addLight(int i, vec3 position, vec3 normal, vec3 toEye, inout vec3 light, i
   highlight += attenuation * specular * specularLightColors[i];
 }
 
+// A further light's ambient and diffuse share, at full strength.
+vec3 otherLight(int i, vec3 position, vec3 normal) {
+  vec3 toLight = lightPositions[i] - position;
+  float facing = dot(normal, toLight) / max(length(toLight), 1e-5);
+  return ambientStrength * ambientLightColors[i] + max(facing, 0.0) * diffuseLightColors[i];
+}
+
 // Ambient plus attenuated diffuse; the specular part goes to highlight. The
 // first light is read with a constant index: the software rasteriser reads
 // such uniforms once, but gathers them lane by lane under a loop index.
+// Further lights (the arena has one) add their ambient and diffuse shares
+// only, without a loop: a software rasteriser runs a loop's body at least
+// once whatever its count, and that pass cost as much as all the rest of
+// the shader. A light the scene lacks has zero colours and adds nothing.
 vec3 shade(vec3 position, vec3 normal, out vec3 highlight) {
   vec3 light = vec3(0.0);
   highlight = vec3(0.0);
   vec3 toEye = normalize(cameraPosition - position);
   if (lightCount > 0) addLight(0, position, normal, toEye, light, highlight);
-  for (int i = 1; i < min(lightCount, 4); ++i) addLight(i, position, normal, toEye, light, highlight);
+  light += otherLight(1, position, normal) + otherLight(2, position, normal) + otherLight(3, position, normal);
   return light;
 }
 

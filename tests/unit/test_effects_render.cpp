@@ -543,20 +543,19 @@ TEST_F(WreckExplosion, IsGoneAfterFiveSeconds) {
 // ---------------------------------------------------------------------------
 // Stations
 
-// Which pixels a station covers when drawn as a view draws it, from a
-// camera fixed in the station's own frame: 12 units behind it and 4 above,
-// looking at its centre. Drawn whole, or its own model alone.
-std::vector<bool> stationCoverage(SpaceStation& station, bool whole) {
-  constexpr int kSize = 200;
+// A station drawn as a view draws it, with the program and lights given,
+// from a camera fixed in the station's own frame: 12 units behind it and 4
+// above, looking at its centre. Drawn whole, or its own model alone.
+constexpr int kStationPictureSize = 200;
+
+Picture stationPicture(SpaceStation& station, bool whole, ProgramId program, const std::vector<LightValues>& lights) {
   const glm::mat4 frame = station.getModelMatrix();
   const glm::vec3 eye(frame * glm::vec4(0.0f, -12.0f, 4.0f, 1.0f));
-  Canvas canvas(kSize, kSize);
+  Canvas canvas(kStationPictureSize, kStationPictureSize);
   DrawContext context;
   context.viewProjection = perspective(70.0f, 1.0f, 0.1f, 1000.0f) *
                            glm::lookAt(eye, glm::vec3(frame[3]), glm::vec3(frame * glm::vec4(0, 0, 1, 0)));
-  context.program = Game::instance()->getShaderManager()->use(ProgramId::Textured);
-  std::vector<LightValues> lights;
-  for (const Light* light : Game::instance()->getLights()) lights.push_back(light->values());
+  context.program = Game::instance()->getShaderManager()->use(program);
   context.program->setLights(lights);
   context.program->setCameraPosition(eye);
   station.activate(context);
@@ -564,10 +563,21 @@ std::vector<bool> stationCoverage(SpaceStation& station, bool whole) {
     station.draw(context);
   else
     station.Object::draw(context);
-  const Picture picture = canvas.read();
+  return canvas.read();
+}
+
+std::vector<LightValues> gameLights() {
+  std::vector<LightValues> lights;
+  for (const Light* light : Game::instance()->getLights()) lights.push_back(light->values());
+  return lights;
+}
+
+// Which pixels a station covers, lit by the game's light.
+std::vector<bool> stationCoverage(SpaceStation& station, bool whole) {
+  const Picture picture = stationPicture(station, whole, ProgramId::Textured, gameLights());
   std::vector<bool> covered;
-  for (int y = 0; y < kSize; ++y)
-    for (int x = 0; x < kSize; ++x) covered.push_back(picture.brightness(x, y) > 0);
+  for (int y = 0; y < kStationPictureSize; ++y)
+    for (int x = 0; x < kStationPictureSize; ++x) covered.push_back(picture.brightness(x, y) > 0);
   return covered;
 }
 
@@ -578,6 +588,30 @@ int differingPixels(const std::vector<bool>& a, const std::vector<bool>& b) {
 }
 
 class StationDrawing : public MatchTest {};
+
+// The arena has one light, but every lit program takes up to four: each
+// further light, a dim one at the camera, makes a station brighter in each
+// of them.
+TEST_F(StationDrawing, EveryLitProgramAddsTheLightOfFurtherLights) {
+  SpaceStation station(*Game::instance()->getPhysicsWorld());
+  station.setModelMatrix(glm::mat4(1.0f));
+  LightValues extra;
+  extra.position = glm::vec3(0.0f, -12.0f, 4.0f);
+  extra.attenuation = glm::vec3(1.0f, 0.0f, 0.0f);
+  extra.ambient = extra.diffuse = glm::vec3(0.15f);
+  for (const ProgramId program : {ProgramId::Basic, ProgramId::Textured, ProgramId::EnvMapTextured}) {
+    SCOPED_TRACE(static_cast<int>(program));
+    std::vector<LightValues> lights = gameLights();
+    double before = stationPicture(station, false, program, lights).light();
+    EXPECT_GT(before, 0.0);
+    while (lights.size() < 4) {
+      lights.push_back(extra);
+      const double now = stationPicture(station, false, program, lights).light();
+      EXPECT_GT(now, 1.03 * before) << lights.size() << " lights";
+      before = now;
+    }
+  }
+}
 
 // The decorations are drawn in the station's frame: seen from the same
 // place in that frame, a moved and turned station covers the same pixels,
