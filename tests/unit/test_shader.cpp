@@ -814,13 +814,20 @@ TEST_P(ShaderLightTest, UploadsTheRegisteredLightsAndZerosTheRest) {
 
   const GLuint id = shader->id();
   EXPECT_EQ(uniformInt(id, "lightCount"), static_cast<GLint>(lights.size()));
-  const std::vector<std::pair<const char*, glm::vec3>> arrays = {{"lightPositions", light.getPosition()},
-                                                                 {"lightAttenuationConstants", light.getAttenuation()},
-                                                                 {"ambientLightColors", light.getAmbient()},
-                                                                 {"diffuseLightColors", light.getDiffuse()},
-                                                                 {"specularLightColors", light.getSpecular()}};
-  for (const auto& [arrayName, value] : arrays) {
-    for (int entry = 0; entry < 4; ++entry) {
+  // Further lights add only their ambient and diffuse shares, so the
+  // program reads one entry of the attenuations and highlights.
+  struct UploadedArray {
+    const char* name;
+    glm::vec3 value;
+    int entriesRead;
+  };
+  const std::vector<UploadedArray> arrays = {{"lightPositions", light.getPosition(), 4},
+                                             {"lightAttenuationConstants", light.getAttenuation(), 1},
+                                             {"ambientLightColors", light.getAmbient(), 4},
+                                             {"diffuseLightColors", light.getDiffuse(), 4},
+                                             {"specularLightColors", light.getSpecular(), 1}};
+  for (const auto& [arrayName, value, entriesRead] : arrays) {
+    for (int entry = 0; entry < entriesRead; ++entry) {
       const glm::vec3 expected = (entry == 0 && GetParam().withLight) ? value : glm::vec3(0.0f);
       const std::string element = std::string(arrayName) + "[" + std::to_string(entry) + "]";
       expectNear(uniformFloats(id, element, 3), floatsOf(expected), element);
