@@ -27,15 +27,13 @@ constexpr GLint kMinificationFilters[] = {
     GL_LINEAR_MIPMAP_LINEAR,
 };
 
-[[noreturn]] void failImport(const std::string& message) {
-  std::cerr << message << std::endl;
+// A model the game cannot import ends it: the import failure with the
+// importer's words (empty when the importer read the file but the game
+// cannot use it), then the file and what is wrong with it on a line of
+// their own.
+[[noreturn]] void failImport(const std::string& importerError, const std::string& fileLine) {
+  std::cerr << "Mesh::loadFromFile: failed importing file: " << importerError << '\n' << fileLine << std::endl;
   std::exit(1);
-}
-
-// The importer's reason, led by the file's path unless it names a file
-// already (a refused file does, and so does a missing one).
-std::string reasonNamingFile(const std::string& reason, const std::string& path) {
-  return reason.find(path) == std::string::npos ? path + ": " + reason : reason;
 }
 
 // Refuses a COLLADA file (chosen by its extension, as the importer does)
@@ -48,7 +46,7 @@ void checkColladaFile(const std::string& path) {
   const DataFile file = readDataFile(path, DataKind::Model);
   // A missing file is left to the importer, which says so in its own words.
   if (file.missing) return;
-  if (!file.ok()) throw ModelImportError("Mesh::loadFromFile: failed importing file: " + file.error);
+  if (!file.ok()) failImport(file.error, describeModelFile(path, "could not be read"));
   const std::string text(file.bytes.begin(), file.bytes.end());
   checkColladaIndexLists(text, path);
 }
@@ -121,11 +119,11 @@ void Mesh::loadFromFile(const std::string& path) {
     const aiScene* scene = importer.ReadFile(path, kModelImportFlags);
     if (!scene) {
       const std::string reason = files->lastError().empty() ? importer.GetErrorString() : files->lastError();
-      failImport("Mesh::loadFromFile: failed importing file: " + reasonNamingFile(reason, path));
+      failImport(reason, describeModelFile(path, "could not be imported"));
     }
     model = convertModel(*scene, path, std::cerr);
   } catch (const ModelImportError& error) {
-    failImport(error.what());
+    failImport(importer.GetErrorString(), error.what());
   }
   createBuffers(model.vertices.release(), static_cast<int>(sizeof(ParticleVertex) * model.vertexCount),
                 model.indices.release(), static_cast<int>(sizeof(uint16_t) * 3 * model.triangleCount),

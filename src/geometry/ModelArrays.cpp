@@ -15,21 +15,20 @@ constexpr std::size_t kMaxVertices = 65536;
 // indices.
 void checkSizes(const aiScene& scene, const std::string& path) {
   if (!scene.mMeshes || scene.mNumMeshes == 0)
-    throw ModelImportError("Mesh::loadFromFile: failed importing file: >" + path + "< has no meshes");
+    throw ModelImportError(describeModelFile(path, "has no meshes"));
   std::size_t vertexCount = 0;
   for (unsigned m = 0; m < scene.mNumMeshes; ++m) {
     const aiMesh* mesh = scene.mMeshes[m];
     if (!mesh || (mesh->mNumVertices && !mesh->mVertices) || (mesh->mNumFaces && !mesh->mFaces))
-      throw ModelImportError("Mesh::loadFromFile: failed importing file: >" + path + "< has a broken mesh");
+      throw ModelImportError(describeModelFile(path, "has a broken mesh"));
     vertexCount += mesh->mNumVertices;
   }
   // Wrapping indices would silently draw the wrong triangles.
   if (vertexCount > kMaxVertices)
-    throw ModelImportError("Mesh::loadFromFile: the file >" + path + "< has " + std::to_string(vertexCount) +
-                           " vertices, more than the " + std::to_string(kMaxVertices) +
-                           " that 16-bit indices can address");
+    throw ModelImportError(describeModelFile(path, "has " + std::to_string(vertexCount) + " vertices, more than the " +
+                                                     std::to_string(kMaxVertices) + " that 16-bit indices can address"));
   if (vertexCount == 0)
-    throw ModelImportError("Mesh::loadFromFile: failed importing file: >" + path + "< has no vertices");
+    throw ModelImportError(describeModelFile(path, "has no vertices"));
 }
 
 // Copies the mesh's vertices into out, with the attributes it has.
@@ -67,9 +66,8 @@ unsigned copyTriangles(const aiMesh& mesh, unsigned base, uint16_t* indices, con
     for (unsigned k = 0; k < 3; ++k) {
       const unsigned index = face.mIndices[k];
       if (index >= mesh.mNumVertices)
-        throw ModelImportError("Mesh::loadFromFile: failed importing file: >" + path + "< has a face with vertex " +
-                               std::to_string(index) + " in a mesh of " + std::to_string(mesh.mNumVertices) +
-                               " vertices");
+        throw ModelImportError(describeModelFile(path, "has a face with vertex " + std::to_string(index) + " in a mesh of " +
+                                                         std::to_string(mesh.mNumVertices) + " vertices"));
       indices[3 * triangles + k] = static_cast<uint16_t>(base + index);
     }
     ++triangles;
@@ -96,6 +94,10 @@ void buildCollisionShape(ModelArrays& model) {
 
 }  // namespace
 
+std::string describeModelFile(const std::string& path, const std::string& what) {
+  return "Mesh::loadFromFile: the file >" + path + "< " + what;
+}
+
 void checkColladaIndexLists(std::string_view text, const std::string& path) {
   for (std::size_t open = text.find("<p"); open != std::string_view::npos; open = text.find("<p", open + 2)) {
     const std::size_t after = open + 2;
@@ -106,8 +108,7 @@ void checkColladaIndexLists(std::string_view text, const std::string& path) {
     if (start == std::string_view::npos) return;
     const std::string_view list = text.substr(start + 1, text.find('<', start) - start - 1);
     if (list.find_first_not_of("0123456789 \t\r\n") != std::string_view::npos)
-      throw ModelImportError("Mesh::loadFromFile: failed importing file: >" + path +
-                             "< has an index list (<p>) with something other than numbers in it");
+      throw ModelImportError(describeModelFile(path, "has an index list (<p>) with something other than numbers in it"));
   }
 }
 
@@ -138,7 +139,7 @@ ModelArrays convertModel(const aiScene& scene, const std::string& path, std::ost
   }
   model.vertexCount = base;
   if (model.triangleCount == 0)
-    throw ModelImportError("Mesh::loadFromFile: failed importing file: >" + path + "< has no triangles");
+    throw ModelImportError(describeModelFile(path, "has no triangles"));
   buildCollisionShape(model);
   return model;
 }

@@ -19,7 +19,9 @@ struct aiScene;
 // lines sorted into meshes of their own.
 constexpr unsigned kModelImportFlags = aiProcess_CalcTangentSpace | aiProcess_Triangulate | aiProcess_SortByPType;
 
-// A model the game cannot draw; what() is the message the game prints.
+// A model the game cannot draw; what() is the line that names the file and
+// says what is wrong with it, which the game prints after the import
+// failure.
 class ModelImportError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -36,6 +38,9 @@ struct ModelArrays {
   std::unique_ptr<btTriangleMesh> collisionTriangles;
   std::unique_ptr<btGImpactMeshShape> collisionShape;
 };
+
+// The line that names a model file and says what is wrong with it.
+std::string describeModelFile(const std::string& path, const std::string& what);
 
 // Throws ModelImportError when a COLLADA text has an index list (<p>)
 // holding anything but digits and white space: Assimp's COLLADA reader

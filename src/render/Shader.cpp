@@ -118,18 +118,20 @@ GLuint Shader::compileStage(const std::string& path, GLenum type) {
 }
 
 // A program that does not link makes the game impossible: report and end.
-// The files are named, since a stage that compiles can still be what the
-// linker refuses (one cut before its main, say).
+// The files are named after the linker's log, on their own line, since a
+// stage that compiles can still be what the linker refuses (one cut before
+// its main, say).
 void Shader::link(const std::string& files) {
   glLinkProgram(program);
   GLint linked = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
   if (linked) return;
 
-  std::cerr << "Shader::link: Linking Shader failed for shader '" << name << "' (files: " << files << ")" << std::endl;
+  std::cerr << "Shader::link: Linking Shader failed for shader '" << name << "'" << std::endl;
   char log[kLinkLogSize] = {};
   glGetProgramInfoLog(program, kLinkLogSize, nullptr, log);
   std::cerr << log << std::endl;
+  std::cerr << "Shader files: " << files << std::endl;
   glDeleteProgram(program);
   std::exit(1);
 }

@@ -190,7 +190,8 @@ TEST_F(MeshImport, ModelWithoutTextureCoordinatesIsReportedAndGetsZeros) {
 TEST_F(MeshImport, UnreadableModelEndsWithExitCodeOne) {
   Mesh mesh(GL_TRIANGLES);
   EXPECT_EXIT(mesh.loadFromFile("/nonexistent/model.obj"), testing::ExitedWithCode(1),
-              "Mesh::loadFromFile: failed importing file: ");
+              "Mesh::loadFromFile: failed importing file: [^\n]*\n"
+              "Mesh::loadFromFile: the file >/nonexistent/model\\.obj< could not be imported\n");
 }
 
 // A directory in place of the model reaches the importer as a refused
@@ -205,7 +206,8 @@ TEST_F(MeshImport, RefusedModelEndsWithExitCodeOneSayingWhy) {
     Mesh mesh(GL_TRIANGLES);
     EXPECT_EXIT(
         mesh.loadFromFile(name), testing::ExitedWithCode(1),
-        "Mesh::loadFromFile: failed importing file: " + name + ": refused: it is a directory, not a regular file");
+        "Mesh::loadFromFile: failed importing file: " + name + ": refused: it is a directory, not a regular file\n" +
+            "Mesh::loadFromFile: the file >" + name + "< could not be (imported|read)\n");
   }
 }
 
@@ -218,7 +220,10 @@ TEST_F(MeshImport, ModelTooLargeFor16BitIndicesEndsWithExitCodeOne) {
     text += "f " + std::to_string(3 * t + 1) + " " + std::to_string(3 * t + 2) + " " + std::to_string(3 * t + 3) + "\n";
   const ModelFile file("large.obj", text);
   Mesh mesh(GL_TRIANGLES);
-  EXPECT_EXIT(mesh.loadFromFile(file.path), testing::ExitedWithCode(1), "more than the 65536 that 16-bit indices");
+  EXPECT_EXIT(mesh.loadFromFile(file.path), testing::ExitedWithCode(1),
+              "Mesh::loadFromFile: failed importing file: \n"
+              "Mesh::loadFromFile: the file >[^\n]*large\\.obj< has 65538 vertices, more than the 65536 that 16-bit "
+              "indices can address\n");
 }
 
 class MeshCache : public GlTest {};

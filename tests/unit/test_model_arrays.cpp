@@ -100,29 +100,29 @@ INSTANTIATE_TEST_SUITE_P(
         ConversionCase{"tooManyVertices", {{65537, {{0, 1, 2}}}}, kTooMany, {}, nullptr},
         ConversionCase{"faceIndexOutOfRange",
                        {{3, {{0, 1, 3}}}},
-                       "Mesh::loadFromFile: failed importing file: >m.obj< has a face with vertex 3 in a mesh of 3 "
+                       "Mesh::loadFromFile: the file >m.obj< has a face with vertex 3 in a mesh of 3 "
                        "vertices",
                        {},
                        nullptr},
         // In range of the merged mesh, but not of its own.
         ConversionCase{"indexIntoTheNextMesh",
                        {{3, {{0, 1, 5}}}, {3, {{0, 1, 2}}}},
-                       "Mesh::loadFromFile: failed importing file: >m.obj< has a face with vertex 5 in a mesh of 3 "
+                       "Mesh::loadFromFile: the file >m.obj< has a face with vertex 5 in a mesh of 3 "
                        "vertices",
                        {},
                        nullptr},
         // Bullet cannot build a shape of no triangles.
         ConversionCase{
-            "noFaces", {{3, {}}}, "Mesh::loadFromFile: failed importing file: >m.obj< has no triangles", {}, nullptr},
+            "noFaces", {{3, {}}}, "Mesh::loadFromFile: the file >m.obj< has no triangles", {}, nullptr},
         ConversionCase{"onlyLines",
                        {{3, {{0, 1}, {1, 2}}}},
-                       "Mesh::loadFromFile: failed importing file: >m.obj< has no triangles",
+                       "Mesh::loadFromFile: the file >m.obj< has no triangles",
                        {},
                        nullptr},
         ConversionCase{
-            "noVertices", {{0, {}}}, "Mesh::loadFromFile: failed importing file: >m.obj< has no vertices", {}, nullptr},
+            "noVertices", {{0, {}}}, "Mesh::loadFromFile: the file >m.obj< has no vertices", {}, nullptr},
         ConversionCase{
-            "noMeshes", {}, "Mesh::loadFromFile: failed importing file: >m.obj< has no meshes", {}, nullptr}),
+            "noMeshes", {}, "Mesh::loadFromFile: the file >m.obj< has no meshes", {}, nullptr}),
     testing::PrintToStringParamName());
 
 struct IndexListCase : testsupport::NamedCase {
@@ -168,7 +168,11 @@ TEST_P(MeshImportDeathTest, EndsWithExitCodeOne) {
   const std::string path = folder / c.file;
   std::ofstream(path) << c.text;
   Mesh mesh(GL_TRIANGLES);
-  EXPECT_EXIT(mesh.loadFromFile(path), testing::ExitedWithCode(1), c.message);
+  // The import failure first, then the file and what is wrong with it.
+  EXPECT_EXIT(mesh.loadFromFile(path), testing::ExitedWithCode(1),
+              std::string("Mesh::loadFromFile: failed importing file: \n"
+                          "Mesh::loadFromFile: the file >[^\n]*") +
+                  c.file + c.message + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

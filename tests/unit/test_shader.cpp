@@ -1061,23 +1061,25 @@ INSTANTIATE_TEST_SUITE_P(
                                 0,
                                 "Shader failed to read file \\.\\./data/shader/broken\\.vert\n.*"
                                 "Shader failed to read file \\.\\./data/shader/broken\\.frag\n.*"
-                                "Shader::link: Linking Shader failed for shader 'broken' \\(files: "},
+                                "Shader::link: Linking Shader failed for shader 'broken'\n"},
                     FailureCase{"missingGeometryStage",
                                 {{"broken.vert", kBareVertex}, {"broken.frag", kBareFragment}},
                                 shaderOption::GeometryStage,
                                 "Shader failed to read file \\.\\./data/shader/broken\\.geom\n.*"
-                                "Shader::link: Linking Shader failed for shader 'broken' \\(files: "},
+                                "Shader::link: Linking Shader failed for shader 'broken'\n.*"
+                                "Shader files: [^\n]*broken\\.frag, \\.\\./data/shader/broken\\.geom\n"},
                     FailureCase{"compileError",
                                 {{"broken.vert", kBareVertex}, {"broken.frag", kBrokenFragment}},
                                 0,
                                 "Shader failed to compile \\(file: \\.\\./data/shader/broken\\.frag\\)\n"
                                 "Shader compile:\n.*oops.*\n"
-                                "Shader::link: Linking Shader failed for shader 'broken' \\(files: "},
+                                "Shader::link: Linking Shader failed for shader 'broken'\n"},
                     FailureCase{"linkError",
                                 {{"broken.vert", kBareVertex}, {"broken.frag", kFragmentWithoutMain}},
                                 0,
-                                "Shader::link: Linking Shader failed for shader 'broken' \\(files: "
-                                "\\.\\./data/shader/broken\\.vert, \\.\\./data/shader/broken\\.frag\\)\n.*main"}),
+                                "Shader::link: Linking Shader failed for shader 'broken'\n"
+                                "[^\n]*main[^\n]*\n(.*\n)?"
+                                "Shader files: \\.\\./data/shader/broken\\.vert, \\.\\./data/shader/broken\\.frag\n"}),
     testing::PrintToStringParamName());
 
 TEST_F(ShaderUniformTest, GeometryFileIsReadOnlyWithTheGeometryOption) {
