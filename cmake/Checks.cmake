@@ -3,9 +3,12 @@
 # UndefinedBehaviorSanitizer; undefined behaviour ends the program so that
 # a test cannot pass over it. The build-time generators stay plain: they
 # only write the data. SPACEDUEL_FUZZ (clang only) adds the libFuzzer
-# targets under tests/fuzz.
+# targets under tests/fuzz. SPACEDUEL_COVERAGE counts which lines and
+# branches of the game's code run, at the suite's own optimisation, for
+# scripts/coverage.
 
 option(SPACEDUEL_SANITIZE "Build the game and its tests with ASan and UBSan" OFF)
+option(SPACEDUEL_COVERAGE "Count the lines and branches of the game's code that run (gcov)" OFF)
 option(SPACEDUEL_FUZZ "Build the libFuzzer targets of the data readers (clang)" OFF)
 
 # float-cast-overflow is not part of "undefined": a float too large for the
@@ -26,6 +29,14 @@ if(SPACEDUEL_SANITIZE)
   # library, those loaded later by the GL loader included.
   target_sources(spaceduel PRIVATE ${PROJECT_SOURCE_DIR}/tests/sanitizers/keep_libraries.cpp)
   target_link_options(spaceduel PRIVATE -Wl,--export-dynamic-symbol=dlclose)
+endif()
+
+if(SPACEDUEL_COVERAGE)
+  foreach(library IN ITEMS spaceduel-base spaceduel-geometry spaceduel-scene spaceduel-physics spaceduel-game)
+    target_compile_options(${library} PRIVATE --coverage)
+    target_link_options(${library} PUBLIC --coverage)
+  endforeach()
+  target_compile_options(spaceduel PRIVATE --coverage)
 endif()
 
 if(SPACEDUEL_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
