@@ -171,6 +171,14 @@ GameProcess::GameProcess(const Options& options) {
 }
 
 GameProcess::~GameProcess() {
+  // A game still running is ended as a player ends it, so that it goes
+  // through its own exit (a coverage build writes its counters there); it
+  // is killed only when that does not end it.
+  if (!exitState.finished && child > 0 && window != 0) {
+    keyDown("Escape");
+    waitForExit(std::chrono::seconds(20));
+    keyUp("Escape");
+  }
   if (!exitState.finished && child > 0) {
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
