@@ -76,8 +76,15 @@ def what_exists(repo, files):
             for index, _ in enumerate(b for b in line["branches"] if not b["throw"]):
                 entry["branches"].add((line["line_number"], index))
         for function in record["functions"]:
-            entry["functions"][function["demangled_name"]] = function["start_line"]
+            entry["functions"][function["demangled_name"]] = (function["start_line"], function["end_line"])
     return known
+
+
+def functions_run(known, ran):
+    """The functions of a source that ran: called out of line, or with a
+    line of their body run where the optimiser put them inline."""
+    return {name for name, (start, end) in known["functions"].items()
+            if name in ran["functions"] or any(line in ran["lines"] for line in range(start, end + 1))}
 
 
 def counter_files(root, suffix):
@@ -146,7 +153,7 @@ def report(repo, build, coverage):
     for name in sorted(known):
         k, r = known[name], ran[name]
         figures = [len(r["lines"] & k["lines"]), len(k["lines"]), len(r["branches"] & k["branches"]),
-                   len(k["branches"]), len(r["functions"] & set(k["functions"])), len(k["functions"])]
+                   len(k["branches"]), len(functions_run(k, r)), len(k["functions"])]
         totals = [a + b for a, b in zip(totals, figures)]
         rows.append((name, figures))
     rows.append(("all", totals))
@@ -160,8 +167,9 @@ def report(repo, build, coverage):
 
     unrun = []
     for name in sorted(known):
-        for function, start in sorted(known[name]["functions"].items(), key=lambda item: item[1]):
-            if function not in ran[name]["functions"]:
+        run = functions_run(known[name], ran[name])
+        for function, (start, _) in sorted(known[name]["functions"].items(), key=lambda item: item[1]):
+            if function not in run:
                 unrun.append("%s:%d\t%s" % (name, start, function))
     with open(os.path.join(coverage, "unexecuted-functions.txt"), "w") as f:
         f.write("\n".join(unrun) + ("\n" if unrun else ""))
