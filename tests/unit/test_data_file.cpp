@@ -1,9 +1,11 @@
 #include "hud/DataResourceProvider.h"
 #include "io/DataFile.h"
+#include "io/DataIOSystem.h"
 #include "support/NamedCase.h"
 #include "support/TemporaryFolder.h"
 
 #include <CEGUI/Exceptions.h>
+#include <assimp/IOStream.hpp>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <ostream>
 #include <string>
 
@@ -82,6 +85,33 @@ INSTANTIATE_TEST_SUITE_P(
                                 "refused: it is 2147483648 bytes, more than the 32 MiB a texture may have"},
                     RefusedCase{"missing", Stand::Missing, "cannot be opened: No such file or directory"}),
     testing::PrintToStringParamName());
+
+// The importer reads a model through the game's file access: it tells
+// where it reads (an importer may note a place and come back to it), seeks
+// only within the file, and never writes.
+TEST(DataIOSystem, StreamTellsWhereItReadsAndNeverWrites) {
+  const ScratchDirectory folder;
+  const std::string path = folder.write("m.obj", "v 1 2 3\n");
+  DataIOSystem files;
+  EXPECT_EQ(files.Open(path.c_str(), "wb"), nullptr);
+  Assimp::IOStream* stream = files.Open(path.c_str(), "rb");
+  ASSERT_NE(stream, nullptr);
+  EXPECT_EQ(stream->FileSize(), 8u);
+  char head[2] = {};
+  EXPECT_EQ(stream->Read(head, 1, 2), 2u);
+  EXPECT_EQ(stream->Tell(), 2u);
+  EXPECT_EQ(stream->Seek(3, aiOrigin_CUR), aiReturn_SUCCESS);
+  EXPECT_EQ(stream->Tell(), 5u);
+  EXPECT_EQ(stream->Seek(4, aiOrigin_CUR), aiReturn_FAILURE);
+  EXPECT_EQ(stream->Tell(), 5u);
+  EXPECT_EQ(stream->Seek(0, aiOrigin_END), aiReturn_SUCCESS);
+  EXPECT_EQ(stream->Tell(), 8u);
+  EXPECT_EQ(stream->Write("x", 1, 1), 0u);
+  stream->Flush();
+  files.Close(stream);
+  std::ifstream reread(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(reread), {}), "v 1 2 3\n");
+}
 
 TEST(DataFile, ReadsARegularFileWholeThroughALink) {
   const ScratchDirectory dir;

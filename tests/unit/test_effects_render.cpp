@@ -11,6 +11,7 @@
 #include "render/Shader.h"
 #include "render/ShaderManager.h"
 #include "render/Vertex.h"
+#include "scene/AnimatedTestObject.h"
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/OffGasBeam.h"
@@ -630,6 +631,33 @@ TEST_F(StationDrawing, DecorationsFollowTheStation) {
     EXPECT_GT(differingPixels(seen.back(), stationCoverage(station, false)), 100) << "no decorations drawn";
   }
   EXPECT_LT(differingPixels(seen[0], seen[1]), 20);
+}
+
+// A decoration drawn on its own, with nothing carrying it, stands in the
+// world's frame: the same picture as drawn in a frame that does not move it.
+TEST_F(StationDrawing, DecorationOnItsOwnIsDrawnInTheWorldFrame) {
+  AnimatedTestObject decoration;
+  decoration.rotateX(30.0f);
+  const auto picture = [&decoration](bool onItsOwn) {
+    const glm::vec3 eye(0.0f, -6.0f, 2.0f);
+    Canvas canvas(kStationPictureSize, kStationPictureSize);
+    DrawContext context;
+    context.viewProjection =
+        perspective(70.0f, 1.0f, 0.1f, 1000.0f) * glm::lookAt(eye, glm::vec3(0.0f), glm::vec3(0.0f, 0.0f, 1.0f));
+    context.program = Game::instance()->getShaderManager()->use(ProgramId::Textured);
+    context.program->setLights(gameLights());
+    context.program->setCameraPosition(eye);
+    Object& object = decoration;
+    object.activate(context);
+    if (onItsOwn)
+      object.draw(context);
+    else
+      object.draw(context, glm::mat4(1.0f));
+    return canvas.read();
+  };
+  const Picture own = picture(true);
+  EXPECT_GT(own.litPixels(), 200);
+  EXPECT_EQ(own.rgb, picture(false).rgb);
 }
 
 // ---------------------------------------------------------------------------
