@@ -7,7 +7,9 @@
 #include <CEGUI/Exceptions.h>
 #include <assimp/IOStream.hpp>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -35,13 +37,25 @@ class ScratchDirectory {
 };
 
 // What stands where a data file should be.
-enum class Stand { Directory, Fifo, Endless, Sparse, Missing };
+enum class Stand { Directory, Fifo, Socket, Endless, Sparse, Missing };
 
 // Puts a thing of that kind at path.
 void make(Stand stand, const std::string& path) {
   switch (stand) {
     case Stand::Directory: fs::create_directory(path); break;
     case Stand::Fifo: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); break;
+    case Stand::Socket: {
+      // A socket bound to the path stays there after it is closed.
+      sockaddr_un address{};
+      address.sun_family = AF_UNIX;
+      ASSERT_LT(path.size(), sizeof(address.sun_path));
+      path.copy(address.sun_path, path.size());
+      const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      ASSERT_GE(socket, 0);
+      EXPECT_EQ(bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+      close(socket);
+      break;
+    }
     case Stand::Endless: fs::create_symlink("/dev/zero", path); break;
     case Stand::Sparse:
       std::ofstream(path).close();
@@ -80,6 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, DataFileRefusal,
     testing::Values(RefusedCase{"directory", Stand::Directory, "refused: it is a directory, not a regular file"},
                     RefusedCase{"fifo", Stand::Fifo, "refused: it is a FIFO, not a regular file"},
+                    // A socket cannot be opened at all.
+                    RefusedCase{"socket", Stand::Socket, "cannot be opened: No such device or address"},
                     RefusedCase{"endless", Stand::Endless, "refused: it is a character device, not a regular file"},
                     RefusedCase{"sparse", Stand::Sparse,
                                 "refused: it is 2147483648 bytes, more than the 32 MiB a texture may have"},

@@ -75,6 +75,27 @@ TEST_F(Bodies, MassAndInertiaFollowTheConstructor) {
   EXPECT_NEAR(heavy.getMass(), 10.0f, 1e-5f);
 }
 
+// A body keeps rigid transforms only, so scaling one is warned about on
+// the standard output; the scale still lands in the model matrix, and a
+// plain object is scaled without a word.
+TEST_F(Bodies, ScalingABodyWarnsAndScalesAnyway) {
+  btBoxShape shape(btVector3(1, 1, 1));
+  PhysicalObject body(world(), MeshId::None, &shape, 10.0f, false);
+  Object plain(MeshId::None);
+  for (Object* object : {static_cast<Object*>(&body), &plain}) {
+    const bool warned = object == &body;
+    SCOPED_TRACE(warned ? "body" : "plain object");
+    const glm::mat4 before = object->getModelMatrix();
+    testing::internal::CaptureStdout();
+    object->scale(2.0f, 3.0f, 4.0f);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              warned ? "Object::scale(): Warning, scaling an PhysicalObject, this is not supported by bullet, so weird "
+                       "things might happen. \n"
+                     : "");
+    EXPECT_EQ(object->getModelMatrix(), before * glm::scale(glm::mat4(1.0f), glm::vec3(2.0f, 3.0f, 4.0f)));
+  }
+}
+
 TEST_F(Bodies, PlacingMovesTheBodyAndUpdateOnlyReadsIt) {
   btBoxShape shape(btVector3(1, 1, 1));
   PhysicalObject object(world(), MeshId::None, &shape, 10.0f, false);

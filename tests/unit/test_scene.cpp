@@ -1,5 +1,6 @@
 #include "geometry/MeshManager.h"
 #include "maths/Random.h"
+#include "render/DrawContext.h"
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/Limes.h"
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <new>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -71,6 +73,23 @@ TEST(ObjectTransforms, ScaleGivesADiagonalMatrix) {
   Object object(MeshId::None);
   object.scale(40.0f, 40.0f, 40.0f);
   EXPECT_EQ(object.getModelMatrix(), glm::scale(glm::mat4(1.0f), glm::vec3(40.0f)));
+}
+
+// An object made without a mesh (a camera, a light) is never drawn in play;
+// asked to, it says so and draws nothing, without ending the game.
+TEST(ObjectTransforms, ObjectWithoutAMeshSaysSoInsteadOfDrawing) {
+  Object object(MeshId::None);
+  const DrawContext context;
+  testing::internal::CaptureStderr();
+  object.activate(context);
+  object.draw(context);
+  object.draw(context, glm::mat4(1.0f));
+  const char* const drawn =
+      "Trying to draw an object without a mesh. this is weird, most probably a bug and I'm going to die..\n";
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            std::string("Trying to activate an object without a mesh. this is weird, most probably a bug and I'm "
+                        "going to die..\n") +
+                drawn + drawn);
 }
 
 TEST(ObjectTransforms, RotationMatchesTheRightHandedFormula) {

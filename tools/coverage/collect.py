@@ -173,6 +173,10 @@ def report(repo, build, coverage):
                 unrun.append("%s:%d\t%s" % (name, start, function))
     with open(os.path.join(coverage, "unexecuted-functions.txt"), "w") as f:
         f.write("\n".join(unrun) + ("\n" if unrun else ""))
+    with open(os.path.join(coverage, "unexecuted-lines.txt"), "w") as f:
+        for name in sorted(known):
+            for line in sorted(known[name]["lines"] - ran[name]["lines"]):
+                f.write("%s:%d\n" % (name, line))
     sys.stdout.write(table)
     print("\n%d tests; %d functions that no test runs, listed in %s" % (
         len(tests), len(unrun), os.path.join(coverage, "unexecuted-functions.txt")))
