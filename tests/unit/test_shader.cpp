@@ -507,6 +507,14 @@ INSTANTIATE_TEST_SUITE_P(
         ProgramCase{"Explosion", ProgramId::Explosion, kAllAttributes, kParticleUniforms}),
     testing::PrintToStringParamName());
 
+// An id beyond the table is a fault in the game itself: it ends with the id
+// named rather than read past the table.
+TEST_F(ShaderDeathTest, ManagerEndsTheGameForAnIdBeyondItsTable) {
+  ShaderManager manager;
+  EXPECT_EXIT(manager.use(static_cast<ProgramId>(10)), testing::ExitedWithCode(1),
+              "ShaderManager::get: no shader program with id 10\n");
+}
+
 class ShaderManagerCacheTest : public ShaderGlTest {};
 
 // The particle programs are built for transform feedback: their four
