@@ -24,7 +24,7 @@ seed and the id, so that the sample too survives edits elsewhere.
     sweep.py record PLAN RESULTS ID ...      appends a result
     sweep.py durations LOG DURATIONS         keeps the seconds each test took
     sweep.py batches PLAN COVERAGE ID DIR    the tests that run the fault's lines, in batches
-    sweep.py estimate PLAN RESULTS N         the expected time of N faults
+    sweep.py estimate PLAN DIR < IDS         the expected time of the faults named
     sweep.py table PLAN RESULTS              Markdown tables of the results
     sweep.py check FIXTURE [--update]        the generator's own check (ctest)
 """
@@ -85,11 +85,14 @@ WIRING = {
 SOUND_NAMES = {"playSound", "m_soundManager"}
 
 # How many of each kind's faults outside the whole-run ones the sweep takes,
-# chosen so that the sweep fits about four hours of two cores (README).
+# by region. A fault took 150 s on average on two shared cores (15 faults,
+# commit 22249cc), one that no unit test catches about ten minutes: the
+# wiring's call deletions alone fill more than the four hours meant for the
+# sweep, so the sample only shows each kind at work (--sample for more).
 SAMPLE_PER_KIND = {
-    "wiring": 3,
-    "rest": 4,
-    "shader": 3,
+    "wiring": 2,
+    "rest": 2,
+    "shader": 2,
 }
 
 KEYWORDS = {
@@ -1270,8 +1273,16 @@ def cmd_sync(args):
             here = os.path.join(args.root, path)
             there = os.path.join(args.source, path)
             if os.path.islink(there):
+                if not os.path.islink(here) or os.readlink(here) != os.readlink(there):
+                    if os.path.lexists(here):
+                        os.remove(here)
+                    os.makedirs(os.path.dirname(here), exist_ok=True)
+                    os.symlink(os.readlink(there), here)
+                    print(f"updated {path}")
                 continue
-            if not os.path.exists(here) or not filecmp.cmp(there, here, shallow=False):
+            if os.path.islink(here) or not os.path.exists(here) or not filecmp.cmp(there, here, shallow=False):
+                if os.path.lexists(here):
+                    os.remove(here)
                 os.makedirs(os.path.dirname(here), exist_ok=True)
                 shutil.copyfile(there, here)
                 shutil.copymode(there, here)
@@ -1415,17 +1426,50 @@ def cmd_record(args):
         out.write("\t".join(values[c] for c in RESULT_COLUMNS) + "\n")
 
 
-# The expected time of the next faults, from the mean of those measured.
+# The expected time of the faults whose ids come on stdin: the mean of the
+# faults measured so far, and at most the time of every test that executes
+# their lines, as if none failed (each test as long as it last took, the
+# unit tests two at a time, and a rebuild of each stage).
 def cmd_estimate(args):
-    rows = [r for r in read_rows(args.results) if r.get("seconds", "").replace(".", "", 1).isdigit()]
+    ids = [line.strip() for line in sys.stdin if line.strip()]
+    rows = [r for r in read_rows(os.path.join(args.dir, "results.tsv"))
+            if r.get("seconds", "").replace(".", "", 1).isdigit()]
     if rows:
         mean = sum(float(r["seconds"]) for r in rows) / len(rows)
         basis = f"the mean of {len(rows)} faults measured, {mean:.0f} s each"
     else:
         mean = args.default
-        basis = f"{mean:.0f} s a fault, measured on a few faults before any result was kept"
-    total = mean * args.count
-    print(f"{args.count} faults to run: about {total / 3600:.1f} h ({basis})")
+        basis = f"{mean:.0f} s a fault, as measured before any result was kept here"
+    line = f"{len(ids)} faults to run: about {mean * len(ids) / 3600:.1f} h ({basis})"
+    if args.coverage and ids:
+        durations = read_durations(os.path.join(args.dir, "durations.tsv"))
+        known = sorted(durations.values())
+        typical = known[len(known) // 2] if known else 3.0
+        names = {}
+        for text in open(os.path.join(args.coverage, "tests.tsv"), encoding="utf-8").read().splitlines():
+            if text.strip():
+                index, name, label = text.split("\t")[:3]
+                names[index] = (name, label)
+        lines = {}
+        for text in open(os.path.join(args.coverage, "line-tests.tsv"), encoding="utf-8"):
+            parts = text.rstrip("\n").split("\t")
+            if len(parts) >= 3:
+                lines[f"{parts[0]}:{parts[1]}"] = parts[2]
+        plan = plan_by_id(args.plan)
+        longest = 0.0
+        for fault_id in ids:
+            hit = set()
+            for place in plan[fault_id]["lookup"].split(","):
+                hit.update(x for x in lines.get(place, "").split(",") if x)
+            seconds = {"unit": 0.0, "e2e": 0.0, "pictures": 0.0}
+            for index in hit:
+                name, label = names.get(index, ("", ""))
+                if label in seconds:
+                    seconds[label] += durations.get(name, typical if label != "pictures" else 60.0)
+            longest += seconds["unit"] / args.jobs + seconds["e2e"] + seconds["pictures"]
+            longest += 15.0 * sum(1 for v in seconds.values() if v) or 10.0
+        line += f"; at most {longest / 3600:.1f} h if no test caught any"
+    print(line)
 
 
 def cell(s, width=140):
@@ -1576,8 +1620,9 @@ def main():
     p.set_defaults(func=cmd_record)
     p = sub.add_parser("estimate")
     p.add_argument("plan")
-    p.add_argument("results")
-    p.add_argument("count", type=int)
+    p.add_argument("dir", help="the sweep's folder: results.tsv, durations.tsv")
+    p.add_argument("--coverage")
+    p.add_argument("--jobs", type=int, default=2)
     p.add_argument("--default", type=float, default=120.0)
     p.set_defaults(func=cmd_estimate)
     p = sub.add_parser("table")
