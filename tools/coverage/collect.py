@@ -41,43 +41,32 @@ def source_name(repo, path):
     return os.path.relpath(path, repo) if path.startswith(prefix) else None
 
 
-def what_ran(repo, files):
-    """Per source: executed lines, taken branches (line, index) and
-    executed functions; headers seen from several objects are merged."""
-    ran = defaultdict(lambda: {"lines": set(), "branches": set(), "functions": set()})
+def read_sources(repo, files):
+    """Per source of the game: the lines, branches (line, index) and
+    functions gcov knows of, the functions with their first and last lines,
+    and under "ran" those that ran. Headers seen from several objects are
+    merged."""
+    sources = defaultdict(lambda: {"lines": set(), "branches": set(), "functions": {},
+                                   "ran": {"lines": set(), "branches": set(), "functions": set()}})
     for record in files:
         name = source_name(repo, record["file"])
         if not name:
             continue
-        entry = ran[name]
-        for line in record["lines"]:
-            if line["count"] > 0:
-                entry["lines"].add(line["line_number"])
-            for index, branch in enumerate(b for b in line["branches"] if not b["throw"]):
-                if branch["count"] > 0:
-                    entry["branches"].add((line["line_number"], index))
-        for function in record["functions"]:
-            if function["execution_count"] > 0:
-                entry["functions"].add(function["demangled_name"])
-    return ran
-
-
-def what_exists(repo, files):
-    """Per source: the lines, branches and functions gcov knows of, with the
-    functions' first lines."""
-    known = defaultdict(lambda: {"lines": set(), "branches": set(), "functions": {}})
-    for record in files:
-        name = source_name(repo, record["file"])
-        if not name:
-            continue
-        entry = known[name]
+        entry = sources[name]
+        ran = entry["ran"]
         for line in record["lines"]:
             entry["lines"].add(line["line_number"])
-            for index, _ in enumerate(b for b in line["branches"] if not b["throw"]):
+            if line["count"] > 0:
+                ran["lines"].add(line["line_number"])
+            for index, branch in enumerate(b for b in line["branches"] if not b["throw"]):
                 entry["branches"].add((line["line_number"], index))
+                if branch["count"] > 0:
+                    ran["branches"].add((line["line_number"], index))
         for function in record["functions"]:
             entry["functions"][function["demangled_name"]] = (function["start_line"], function["end_line"])
-    return known
+            if function["execution_count"] > 0:
+                ran["functions"].add(function["demangled_name"])
+    return sources
 
 
 def functions_run(known, ran):
@@ -104,9 +93,9 @@ def collect_test(repo, build, counters, out):
         if os.path.exists(notes) and not os.path.lexists(link):
             os.symlink(notes, link)
     with tempfile.TemporaryDirectory() as scratch:
-        ran = what_ran(repo, gcov_files(data, scratch)) if data else {}
-    record = {name: {"lines": sorted(e["lines"]), "branches": sorted(e["branches"]),
-                     "functions": sorted(e["functions"])} for name, e in ran.items()}
+        sources = read_sources(repo, gcov_files(data, scratch)) if data else {}
+    record = {name: {"lines": sorted(e["ran"]["lines"]), "branches": sorted(e["ran"]["branches"]),
+                     "functions": sorted(e["ran"]["functions"])} for name, e in sources.items()}
     with open(out, "w") as f:
         json.dump(record, f)
 
@@ -132,7 +121,7 @@ def report(repo, build, coverage):
     """Writes the per-file table, the line map and the list of functions no
     test runs, and prints the table."""
     with tempfile.TemporaryDirectory() as scratch:
-        known = what_exists(repo, gcov_files(counter_files(build, ".gcno"), scratch))
+        known = read_sources(repo, gcov_files(counter_files(build, ".gcno"), scratch))
     tests = read_tests(coverage)
     ran = defaultdict(lambda: {"lines": set(), "branches": set(), "functions": set()})
     by_line = defaultdict(list)
