@@ -830,6 +830,42 @@ TEST_P(SunView, FlareSpritesAddLightOnlyWhenTheSunIsSeen) {
   }
 }
 
+// The view's own target as the scene pass and the flare sprites left it,
+// before the bloom or the flare pass finish the view into the window.
+Picture readViewTarget(bool firstView) {
+  Canvas canvas(kViewWidth, kViewHeight);
+  Game::instance()->getRenderer()->getViewTarget(firstView)->blitTo(canvas.target);
+  return canvas.read();
+}
+
+// With bloom off, the flare's screen pass alone finishes the view: looking
+// into the sun dazzles it, everywhere and without darkening anything, by as
+// much as the flare's intensity; with the sun out of sight the finished view
+// is the scene pass's image as it is.
+TEST_P(SunView, WithBloomOffTheSunStillDazzlesTheView) {
+  Renderer* renderer = Game::instance()->getRenderer();
+  renderer->toggleBloom();
+  ASSERT_FALSE(renderer->isBloomEnabled());
+  turnFromTheSun(GetParam().sideways, GetParam().down);
+  const Picture finished = drawFirstView();
+  const Picture scene = readViewTarget(true);
+  const float intensity = renderer->getFlareIntensity();
+  renderer->toggleBloom();
+
+  const Change change = changeBetween(scene, finished);
+  if (GetParam().sunSeen) {
+    ASSERT_GT(intensity, 0.1f);
+    EXPECT_LE(change.darkened, 2);
+    // The veil lifts even the darkest parts of the view, in proportion to the
+    // intensity (up to 0.14 of full white at intensity 1).
+    EXPECT_GT(change.meanAdded, 0.14 * 255.0 * intensity * 0.5);
+  } else {
+    EXPECT_EQ(intensity, 0.0f);
+    EXPECT_EQ(change.darkened, 0);
+    EXPECT_EQ(change.meanAdded, 0.0);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Headings, SunView,
                          testing::Values(SunCase{"SunAboveTheShip", 0.0f, 12.0f, true},
                                          SunCase{"SunOffToTheSide", 20.0f, 10.0f, true},
@@ -860,12 +896,132 @@ TEST_F(SunView, BloomOnlyAddsAGlowAroundBrightParts) {
   EXPECT_GT(nearGlow, 2.0 * farGlow);
 }
 
-// The view's own target as the scene pass and the flare sprites left it,
-// before the bloom or the flare pass finish the view into the window.
-Picture readViewTarget(bool firstView) {
+// Player 1 looks across the arena at the wall farthest from the sun, the
+// grid of the whole wall in view.
+void faceTheWallAwayFromTheSun() {
+  Game* game = Game::instance();
+  const glm::vec3 toSun = glm::normalize(game->getSun()->getPosition());
+  glm::vec3 axis(0.0f);
+  int most = 0;
+  for (int i = 1; i < 3; ++i) most = std::abs(toSun[i]) > std::abs(toSun[most]) ? i : most;
+  axis[most] = toSun[most] > 0.0f ? -1.0f : 1.0f;
+  game->getShip1()->setModelMatrix(facing(-60.0f * axis, axis + glm::vec3(0.01f, 0.02f, 0.0f)));
+}
+
+// The arena grid's own pixels in a picture: bright, pure green lines.
+bool isGridPixel(const Picture& picture, int x, int y) {
+  const uint8_t* p = picture.at(x, y);
+  return p[1] > 150 && p[1] > p[0] + 60 && p[1] > p[2] + 60;
+}
+
+// Each pixel's distance to the nearest grid pixel, counted in steps to a
+// neighbour (diagonals included), up to a most.
+std::vector<int> distanceToTheGrid(const Picture& picture, int most) {
+  std::vector<int> distance(static_cast<size_t>(picture.width) * picture.height, most);
+  std::vector<int> front;
+  for (int y = 0; y < picture.height; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      if (isGridPixel(picture, x, y)) {
+        distance[static_cast<size_t>(y) * picture.width + x] = 0;
+        front.push_back(y * picture.width + x);
+      }
+  for (int step = 1; step < most && !front.empty(); ++step) {
+    std::vector<int> next;
+    for (const int at : front)
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int x = at % picture.width + dx;
+          const int y = at / picture.width + dy;
+          if (x < 0 || y < 0 || x >= picture.width || y >= picture.height) continue;
+          int& d = distance[static_cast<size_t>(y) * picture.width + x];
+          if (d <= step) continue;
+          d = step;
+          next.push_back(y * picture.width + x);
+        }
+    front.swap(next);
+  }
+  return distance;
+}
+
+// The green that bloom adds, on average, to the pixels of one quarter of the
+// view at a distance from the grid's lines within [nearest, farthest].
+double greenAdded(const Picture& without, const Picture& with, const std::vector<int>& distance, int quarter,
+                  int nearest, int farthest) {
+  const int x0 = quarter % 2 * without.width / 2;
+  const int y0 = quarter / 2 * without.height / 2;
+  double sum = 0.0;
+  int count = 0;
+  for (int y = y0; y < y0 + without.height / 2; ++y)
+    for (int x = x0; x < x0 + without.width / 2; ++x) {
+      const int d = distance[static_cast<size_t>(y) * without.width + x];
+      if (d < nearest || d > farthest) continue;
+      sum += with.at(x, y)[1] - without.at(x, y)[1];
+      ++count;
+    }
+  return count ? sum / count : 0.0;
+}
+
+// Bloom draws the arena's boundary once more into its small copy of the
+// view, so the grid's thin lines glow, in every part of the view and along
+// the lines themselves: next to a line the glow is bright, well away from
+// every line it is faint.
+TEST_F(SunView, ArenaGridGlowsAlongItsLines) {
+  Game* game = Game::instance();
+  Renderer* renderer = game->getRenderer();
+  faceTheWallAwayFromTheSun();
+  const Picture withBloom = drawFirstView();
+  ASSERT_EQ(renderer->getLightVisibility(), 0.0f);
+  renderer->toggleBloom();
+  const Picture withoutBloom = drawFirstView();
+  renderer->toggleBloom();
+
+  const std::vector<int> distance = distanceToTheGrid(withoutBloom, 20);
+  for (int quarter = 0; quarter < 4; ++quarter) {
+    SCOPED_TRACE(quarter);
+    // Without the second drawing the glow is what survives of the lines in
+    // the small copy: about 5 next to them and as much away from them.
+    const double near = greenAdded(withoutBloom, withBloom, distance, quarter, 1, 4);
+    const double far = greenAdded(withoutBloom, withBloom, distance, quarter, 12, 20);
+    EXPECT_GT(near, 12.0);
+    EXPECT_GT(near, 1.3 * far);
+  }
+}
+
+// The view's depth as the scene pass left it, resolved to one sample.
+std::vector<float> readViewDepth(bool firstView) {
   Canvas canvas(kViewWidth, kViewHeight);
   Game::instance()->getRenderer()->getViewTarget(firstView)->blitTo(canvas.target);
-  return canvas.read();
+  std::vector<float> depth(static_cast<size_t>(kViewWidth) * kViewHeight);
+  canvas.target.bindForReading();
+  glReadPixels(0, 0, kViewWidth, kViewHeight, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return depth;
+}
+
+// Counting the sun's samples leaves no trace: the sun it draws reaches
+// neither the view's colour nor its depth, and the query object is given
+// back, so a match does not gather one per view and frame.
+TEST_F(SunView, QueryLeavesNeitherPixelsNorAQueryObjectBehind) {
+  Game* game = Game::instance();
+  Renderer* renderer = game->getRenderer();
+  turnFromTheSun(0.0f, 12.0f);
+  Camera* camera = game->getCamera1();
+  camera->updateFrustum();
+  renderer->beginCamera(camera);
+  // Query names the driver hands out before and after the renderer's own.
+  GLuint before = 0;
+  glGenQueries(1, &before);
+  ASSERT_TRUE(renderer->queryLightVisibility(game->viewContext(camera)));
+  ASSERT_GT(renderer->getLightVisibility(), 0.5f);
+  GLuint after = 0;
+  glGenQueries(1, &after);
+  for (GLuint name = before + 1; name < after; ++name) EXPECT_FALSE(glIsQuery(name)) << "query " << name;
+  glDeleteQueries(1, &before);
+  glDeleteQueries(1, &after);
+
+  EXPECT_EQ(readViewTarget(true).brightest(), 0) << "the sun drawn into the view";
+  const std::vector<float> depth = readViewDepth(true);
+  EXPECT_EQ(*std::min_element(depth.begin(), depth.end()), 1.0f) << "the sun's depth written into the view";
 }
 
 // The light the sprites add, per channel, summed over the pixels where the
@@ -923,6 +1079,21 @@ TEST_F(SunView, FlareSpritesShineOverAWrecksFire) {
 
   while (wreck->isAlive()) wreck->update(0.1f);
   game->update(0.0f);
+}
+
+class ViewSize : public MatchTest {};
+
+// A camera takes its view's size as its view begins, whatever size it held.
+TEST_F(ViewSize, BeginningAViewGivesTheCameraItsSize) {
+  Game* game = Game::instance();
+  for (const bool first : {true, false}) {
+    Camera* camera = first ? game->getCamera1() : game->getCamera2();
+    camera->setViewportSize(100.0f, 150.0f);
+    game->getRenderer()->beginCamera(camera);
+    const Framebuffer* view = game->getRenderer()->getViewTarget(first);
+    EXPECT_EQ(camera->getViewportWidth(), static_cast<float>(view->getWidth()));
+    EXPECT_EQ(camera->getViewportHeight(), static_cast<float>(view->getHeight()));
+  }
 }
 
 // At any window size each camera ends a frame with its own view's size, so
