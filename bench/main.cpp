@@ -187,6 +187,11 @@ int main(int argc, char** argv) {
         columns[columnOf(phase)] += spent;
       }
       placeColumns[place].push_back(columns);
+      // A phase inside another would be counted twice in every table below.
+      const std::vector<std::string> overlaps = Profiler::instance().takeOverlaps();
+      for (const std::string& overlap : overlaps)
+        std::fprintf(stderr, "spaceduel-bench: frame %d: phase %s\n", frame, overlap.c_str());
+      if (!overlaps.empty()) return 1;
     } else {
       const double milliseconds =
           options.cpu ? spentMs : std::chrono::duration<double, std::milli>(finish - begin).count();

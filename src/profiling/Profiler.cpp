@@ -2,8 +2,10 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <iterator>
 
 Profiler& Profiler::instance() {
   static Profiler profiler;
@@ -26,11 +28,31 @@ std::map<std::string, double> Profiler::takeFrame() {
   return taken;
 }
 
+// Notes every open phase the new one is not a child of.
+void Profiler::open(const std::string& phase) {
+  for (const std::string& outer : opened)
+    if (phase.compare(0, outer.size() + 1, outer + ".") != 0) overlaps.push_back(phase + " inside " + outer);
+  opened.push_back(phase);
+}
+
+// Phases normally close innermost first; the latest of the name goes.
+void Profiler::close(const std::string& phase) {
+  const auto found = std::find(opened.rbegin(), opened.rend(), phase);
+  if (found != opened.rend()) opened.erase(std::next(found).base());
+}
+
+std::vector<std::string> Profiler::takeOverlaps() {
+  std::vector<std::string> taken;
+  taken.swap(overlaps);
+  return taken;
+}
+
 ProfiledPhase::ProfiledPhase(const char* phase) : ProfiledPhase("", phase) {}
 
 ProfiledPhase::ProfiledPhase(const char* prefix, const char* phase) : active(Profiler::instance().isEnabled()) {
   if (!active) return;
   name = std::string(prefix) + phase;
+  Profiler::instance().open(name);
   glFinish();
   start = Profiler::instance().now();
 }
@@ -41,4 +63,5 @@ void ProfiledPhase::end() {
   glFinish();
   Profiler& profiler = Profiler::instance();
   profiler.add(name, profiler.now() - start);
+  profiler.close(name);
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 // Times the phases of a frame for the benchmark. Off in the game, where a
 // phase costs one branch; when on, each phase is bracketed by glFinish so
@@ -23,10 +24,20 @@ class Profiler {
   std::map<std::string, double> takeFrame();
   void add(const std::string& phase, double milliseconds) { frame[phase] += milliseconds; }
 
+  // A phase opens only inside its parents ("update" holds "update.dust");
+  // one opened inside any other phase would have its time counted twice.
+  void open(const std::string& phase);
+  void close(const std::string& phase);
+  // Each phase opened inside another that is not its parent, as
+  // "PHASE inside OTHER", since the last call, which empties the list.
+  std::vector<std::string> takeOverlaps();
+
  private:
   bool enabled = false;
   bool processTime = false;
   std::map<std::string, double> frame;
+  std::vector<std::string> opened;
+  std::vector<std::string> overlaps;
 };
 
 // The name prefix of the phases of the left ("view1.") or right view.

@@ -6,6 +6,7 @@
 #include "physics/Ship.h"
 #include "physics/SpaceStation.h"
 #include "physics/SteerableObject.h"
+#include "profiling/Profiler.h"
 #include "render/Framebuffer.h"
 #include "compositor/Renderer.h"
 #include "render/Shader.h"
@@ -32,6 +33,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -1130,6 +1132,37 @@ TEST_F(SunView, CamerasKeepTheirViewsShapeAtAWideWindow) {
     glfwWaitEventsTimeout(0.05);
   }
   EXPECT_EQ(renderer->getWidth(), 800);
+}
+
+// ---------------------------------------------------------------------------
+// Profiling
+
+// The bench's tables add the phases of a frame up: every phase of a frame,
+// with the sun in view and bloom on or off, and of an update ends before the
+// next one begins, unless it is a part of its parent ("update.physics" of
+// "update"); and every place of the frame is timed.
+TEST_F(SunView, ProfiledPhasesOfAFrameFollowEachOtherWithoutOverlap) {
+  Game* game = Game::instance();
+  Renderer* renderer = game->getRenderer();
+  turnFromTheSun(0.0f, 12.0f);
+  Profiler& profiler = Profiler::instance();
+  profiler.setEnabled(true);
+  std::map<std::string, double> phases;
+  for (const bool bloom : {true, false}) {
+    if (renderer->isBloomEnabled() != bloom) renderer->toggleBloom();
+    game->draw();
+    game->update(0.02f);
+    for (const auto& [phase, spent] : profiler.takeFrame()) phases[phase] += spent;
+  }
+  profiler.setEnabled(false);
+  if (!renderer->isBloomEnabled()) renderer->toggleBloom();
+
+  EXPECT_EQ(profiler.takeOverlaps(), std::vector<std::string>{});
+  for (const char* place : {"view1.shipsAndStations", "view1.powerUpShotsAndGrid", "view1.sky", "view1.dust",
+                            "view1.wrecks", "view1.jets", "view1.sunQuery", "view1.flareSprites", "view1.bloom",
+                            "view1.flareScreenPass", "view2.shipsAndStations", "view2.sunQuery", "view2.bloom",
+                            "present", "hud", "swap", "update", "update.physics", "update.dust"})
+    EXPECT_EQ(phases.count(place), 1u) << place;
 }
 
 }  // namespace
