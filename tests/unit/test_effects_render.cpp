@@ -16,6 +16,7 @@
 #include "scene/Camera.h"
 #include "scene/Light.h"
 #include "scene/OffGasBeam.h"
+#include "scene/Skybox.h"
 #include "scene/SpaceDust.h"
 #include "support/MatchTest.h"
 #include "support/NamedCase.h"
@@ -660,6 +661,24 @@ TEST_F(StationDrawing, DecorationOnItsOwnIsDrawnInTheWorldFrame) {
   const Picture own = picture(true);
   EXPECT_GT(own.litPixels(), 200);
   EXPECT_EQ(own.rgb, picture(false).rgb);
+}
+
+// ---------------------------------------------------------------------------
+// Sky
+
+class SkyDrawing : public MatchTest {};
+
+// Each view draws the sky cube around the origin, wherever it was left, so
+// the sky looks the same from the same place; and it leaves back faces
+// culled for what is drawn after it.
+TEST_F(SkyDrawing, StandsAroundTheOriginAndLeavesCullingOn) {
+  Skybox* sky = Game::instance()->getSkybox();
+  const Picture asPlaced = drawFirstView();
+  EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+  sky->setPosition(300.0f, -200.0f, 100.0f);
+  const Picture afterAMove = drawFirstView();
+  EXPECT_EQ(asPlaced.rgb, afterAMove.rgb);
+  EXPECT_EQ(sky->getPosition(), glm::vec3(0.0f));
 }
 
 // ---------------------------------------------------------------------------
