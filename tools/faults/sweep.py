@@ -228,6 +228,7 @@ class Fault:
         self.region = "rest"
         self.function = "-"
         self.lookup = []
+        self.scope = ""  # file:first-last of the function around it, if any
         self.id = ""
         self.pick = "no"
         self.rank = ""
@@ -1099,6 +1100,8 @@ def generate(root, sources=None, shaders=None, wiring=None, seed=SEED, sample=No
                                                           source.statements[st]["end"] + 1))
             f.region = "wiring" if in_wiring or (is_sound and f.kind == "call-deleted") else "rest"
             f.lookup = [(path, line) for line in lookup_lines(source, f)]
+            if func:
+                f.scope = f"{path}:{source.tokens[func['open']].line}-{source.tokens[func['close']].line}"
             faults.append(f)
     for path in shaders or []:
         text = read(root, path)
@@ -1167,7 +1170,7 @@ def unescape(s):
 
 
 PLAN_COLUMNS = ["id", "kind", "region", "run", "file", "line", "function", "lookup", "start", "end", "original",
-                "replacement", "before", "after"]
+                "replacement", "before", "after", "scope"]
 LIST_COLUMNS = ["id", "kind", "region", "run", "file", "line", "function", "before", "after"]
 RESULT_COLUMNS = ["id", "kind", "file", "line", "before", "after", "outcome", "test", "seconds", "note", "commit"]
 OUTCOMES = ["not-compiling", "caught", "pictures", "not-caught"]
@@ -1183,7 +1186,7 @@ def plan_rows(root, faults):
             "file": f.path, "line": str(f.line), "function": f.function,
             "lookup": ",".join(f"{p}:{n}" for p, n in f.lookup), "start": str(f.start), "end": str(f.end),
             "original": escape(text[f.start:f.end]), "replacement": escape(f.replacement),
-            "before": escape(f.before), "after": escape(f.after),
+            "before": escape(f.before), "after": escape(f.after), "scope": f.scope,
         })
     return rows
 
@@ -1392,7 +1395,10 @@ def cmd_batches(args):
 
 
 # The names of the tests that execute the fault's lines, by label, and a
-# note when none does.
+# note when none does. The optimiser leaves some lines without a record of
+# their own (a switch made a table, a constant folded into its use): when no
+# line of the fault has a record, run or not, the tests of its function
+# stand in.
 def covering_tests(plan, coverage, fault_id):
     row = plan_by_id(plan)[fault_id]
     tests = {}
@@ -1401,16 +1407,26 @@ def covering_tests(plan, coverage, fault_id):
             index, name, label = line.split("\t")[:3]
             tests[index] = (name, label)
     wanted = {p_line for p_line in row["lookup"].split(",") if p_line}
-    hit = set()
+    recorded = {}
     for line in open(os.path.join(coverage, "line-tests.tsv"), encoding="utf-8"):
         parts = line.rstrip("\n").split("\t")
-        if len(parts) >= 3 and f"{parts[0]}:{parts[1]}" in wanted:
-            hit.update(x for x in parts[2].split(",") if x)
+        if len(parts) >= 3:
+            recorded[f"{parts[0]}:{parts[1]}"] = [x for x in parts[2].split(",") if x]
+    hit = {index for place in wanted for index in recorded.get(place, [])}
+    unexecuted_path = os.path.join(coverage, "unexecuted-lines.txt")
+    unexecuted = set(open(unexecuted_path, encoding="utf-8").read().split()) if os.path.exists(unexecuted_path) \
+        else set()
+    note = ""
+    if not hit and not wanted & unexecuted and row.get("scope"):
+        path, span = row["scope"].rsplit(":", 1)
+        first, last = (int(n) for n in span.split("-"))
+        hit = {index for n in range(first, last + 1) for index in recorded.get(f"{path}:{n}", [])}
+        note = "the line has no record of its own; the tests of its function ran"
     by_label = {"unit": [], "e2e": [], "pictures": []}
     for index in sorted(hit, key=int):
         if index in tests and tests[index][1] in by_label:
             by_label[tests[index][1]].append(tests[index][0])
-    return tests, by_label, ("" if hit else "no test executes the line")
+    return tests, by_label, (note if hit else "no test executes the line")
 
 
 # Appends one result, with the fault's text from the plan.
