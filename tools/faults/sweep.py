@@ -1531,15 +1531,22 @@ def cmd_table(args):
     seconds = sum(float(r["seconds"]) for r in latest.values() if r["id"] in in_plan)
     print(f"Time of the faults run: {seconds / 3600:.1f} h ({len(latest)} faults, latest result of each).")
     print()
-    print("Faults caught only by the pictures or not caught:")
+    answers = {}
+    if args.answers and os.path.exists(args.answers):
+        for row in read_rows(args.answers):
+            answers[row["id"]] = row
+    print("Faults caught only by the pictures or not caught, with the test written for each or the verdict")
+    print("that it changes nothing a player or the rules can see:")
     print()
-    print("| id | file:line | kind | outcome | before → after | note |")
-    print("|---|---|---|---|---|---|")
+    print("| id | file:line | kind | outcome | before → after | note | test or verdict |")
+    print("|---|---|---|---|---|---|---|")
     for row in plan:
         result = latest.get(row["id"])
         if result and result["outcome"] in ("pictures", "not-caught"):
+            answer = answers.get(row["id"])
+            given = f"{answer['answer']}: {cell(answer['text'])}" if answer else "**none yet**"
             print(f"| {row['id']} | {row['file']}:{row['line']} | {row['kind']} | {result['outcome']} | "
-                  f"`{cell(row['before'])}` → `{cell(row['after'])}` | {cell(result['note'])} |")
+                  f"`{cell(row['before'])}` → `{cell(row['after'])}` | {cell(result['note'])} | {given} |")
 
 
 # The generator's own check: the fixture's faults twice alike, as expected,
@@ -1644,6 +1651,7 @@ def main():
     p = sub.add_parser("table")
     p.add_argument("plan")
     p.add_argument("results")
+    p.add_argument("--answers", help="id, answer (test or verdict) and text for the faults the tests missed")
     p.set_defaults(func=cmd_table)
     p = sub.add_parser("check")
     p.add_argument("fixture")
