@@ -1102,10 +1102,10 @@ TEST_F(SunView, FlareSpritesShineOverAWrecksFire) {
   game->update(0.0f);
 }
 
-class ViewSize : public MatchTest {};
+class ViewTargets : public MatchTest {};
 
 // A camera takes its view's size as its view begins, whatever size it held.
-TEST_F(ViewSize, BeginningAViewGivesTheCameraItsSize) {
+TEST_F(ViewTargets, BeginningAViewGivesTheCameraItsSize) {
   Game* game = Game::instance();
   for (const bool first : {true, false}) {
     Camera* camera = first ? game->getCamera1() : game->getCamera2();
@@ -1115,6 +1115,30 @@ TEST_F(ViewSize, BeginningAViewGivesTheCameraItsSize) {
     EXPECT_EQ(camera->getViewportWidth(), static_cast<float>(view->getWidth()));
     EXPECT_EQ(camera->getViewportHeight(), static_cast<float>(view->getHeight()));
   }
+}
+
+// However the views reached the window (finished into it, or copied there
+// when drawn as wire frames), presenting them leaves the window's
+// framebuffer bound for drawing and for reading, for the Hud and the swap.
+TEST_F(ViewTargets, PresentingLeavesTheWindowBound) {
+  Game* game = Game::instance();
+  for (const bool wireFrame : {false, true}) {
+    SCOPED_TRACE(wireFrame ? "wire frame" : "filled");
+    if (game->isWireFrame() != wireFrame) game->toggleWireFrame();
+    for (Camera* camera : {game->getCamera1(), game->getCamera2()}) {
+      camera->updateFrustum();
+      game->getRenderer()->beginCamera(camera);
+      game->drawScene(camera);
+    }
+    game->getRenderer()->present();
+    GLint drawing = -1;
+    GLint reading = -1;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawing);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &reading);
+    EXPECT_EQ(drawing, 0);
+    EXPECT_EQ(reading, 0);
+  }
+  if (game->isWireFrame()) game->toggleWireFrame();
 }
 
 // At any window size each camera ends a frame with its own view's size, so
