@@ -1008,6 +1008,40 @@ TEST_F(SunView, ArenaGridGlowsAlongItsLines) {
   }
 }
 
+// Drawn as wire frames, the pass that finishes a view paints only the edges
+// of its screen quad, but into the view itself: with bloom on, the view
+// differs from the one without any finishing pass (bloom off, the sun out of
+// sight) along the quad's diagonal, where the grid's glow shows, and nowhere
+// off the quad's edges.
+TEST_F(SunView, WireFrameViewsCarryTheFinishingQuadsEdges) {
+  Game* game = Game::instance();
+  Renderer* renderer = game->getRenderer();
+  faceTheWallAwayFromTheSun();
+  game->toggleWireFrame();
+  const Picture finished = drawFirstView();
+  ASSERT_EQ(renderer->getLightVisibility(), 0.0f);
+  renderer->toggleBloom();
+  const Picture unfinished = drawFirstView();
+  renderer->toggleBloom();
+  game->toggleWireFrame();
+
+  // The pixels the finishing changed, and how many of them lie off the
+  // quad's edges, taking its sides and either diagonal, two pixels wide.
+  std::vector<glm::ivec2> changed;
+  for (int y = 0; y < finished.height; ++y)
+    for (int x = 0; x < finished.width; ++x)
+      if (!std::equal(finished.at(x, y), finished.at(x, y) + 3, unfinished.at(x, y))) changed.emplace_back(x, y);
+  int offTheEdges[2] = {0, 0};
+  for (const bool rising : {false, true})
+    for (const glm::ivec2& p : changed) {
+      const float diagonalX = (rising ? p.y + 0.5f : finished.height - p.y - 0.5f) * finished.width / finished.height;
+      const bool onASide = p.x < 2 || p.y < 2 || p.x >= finished.width - 2 || p.y >= finished.height - 2;
+      offTheEdges[rising] += !onASide && std::abs(p.x + 0.5f - diagonalX) > 2.5f;
+    }
+  EXPECT_GT(changed.size(), 1000u);
+  EXPECT_EQ(std::min(offTheEdges[0], offTheEdges[1]), 0);
+}
+
 // The view's depth as the scene pass left it, resolved to one sample.
 std::vector<float> readViewDepth(bool firstView) {
   Canvas canvas(kViewWidth, kViewHeight);
