@@ -859,31 +859,43 @@ Picture readViewTarget(bool firstView) {
   return canvas.read();
 }
 
-// With bloom off, the flare's screen pass alone finishes the view: looking
-// into the sun dazzles it, everywhere and without darkening anything, by as
-// much as the flare's intensity; with the sun out of sight the finished view
-// is the scene pass's image as it is.
-TEST_P(SunView, WithBloomOffTheSunStillDazzlesTheView) {
-  Renderer* renderer = Game::instance()->getRenderer();
-  renderer->toggleBloom();
-  ASSERT_FALSE(renderer->isBloomEnabled());
-  turnFromTheSun(GetParam().sideways, GetParam().down);
-  const Picture finished = drawFirstView();
-  const Picture scene = readViewTarget(true);
-  const float intensity = renderer->getFlareIntensity();
-  renderer->toggleBloom();
+// The light a finishing pass added to the pixel that a tenth of all pixels
+// got less than: a veil over the whole view shows there, a glow around
+// bright parts does not.
+double lowerTenthAdded(const Picture& before, const Picture& after) {
+  std::vector<int> added(before.rgb.size());
+  for (size_t i = 0; i < added.size(); ++i) added[i] = after.rgb[i] - before.rgb[i];
+  std::nth_element(added.begin(), added.begin() + added.size() / 10, added.end());
+  return added[added.size() / 10];
+}
 
-  const Change change = changeBetween(scene, finished);
-  if (GetParam().sunSeen) {
-    ASSERT_GT(intensity, 0.1f);
+// Looking into the sun dazzles the finished view, bloom on or off: a veil
+// lifts even its darkest parts, by as much as the flare's intensity, and
+// nothing darkens. With bloom off the flare's screen pass alone finishes the
+// view, and with the sun out of sight the view is the scene pass's image as
+// it is.
+TEST_P(SunView, TheSunDazzlesTheFinishedViewWithBloomOnOrOff) {
+  Renderer* renderer = Game::instance()->getRenderer();
+  turnFromTheSun(GetParam().sideways, GetParam().down);
+  for (const bool bloom : {false, true}) {
+    SCOPED_TRACE(bloom ? "bloom on" : "bloom off");
+    if (renderer->isBloomEnabled() != bloom) renderer->toggleBloom();
+    const Picture finished = drawFirstView();
+    const Picture scene = readViewTarget(true);
+    const float intensity = renderer->getFlareIntensity();
+    const Change change = changeBetween(scene, finished);
     EXPECT_LE(change.darkened, 2);
-    // The veil lifts even the darkest parts of the view, in proportion to the
-    // intensity (up to 0.14 of full white at intensity 1).
-    EXPECT_GT(change.meanAdded, 0.14 * 255.0 * intensity * 0.5);
-  } else {
-    EXPECT_EQ(intensity, 0.0f);
-    EXPECT_EQ(change.darkened, 0);
-    EXPECT_EQ(change.meanAdded, 0.0);
+    if (GetParam().sunSeen) {
+      ASSERT_GT(intensity, 0.1f);
+      // At intensity 1 the veil is 0.14 of full white over black.
+      EXPECT_GT(lowerTenthAdded(scene, finished), 0.14 * 255.0 * intensity * 0.5);
+    } else {
+      EXPECT_EQ(intensity, 0.0f);
+      EXPECT_LE(lowerTenthAdded(scene, finished), 1.0);
+      if (!bloom) {
+        EXPECT_EQ(finished.rgb, scene.rgb);
+      }
+    }
   }
 }
 
