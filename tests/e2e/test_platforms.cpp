@@ -1,8 +1,10 @@
 #include "support/Pictures.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -83,6 +85,31 @@ TEST(Platforms, WithoutItsDataTheGameSaysWhereItLookedAndEnds) {
     EXPECT_EQ(game.standardOutput(), "");
     EXPECT_FALSE(game.madeAWindow());
   }
+}
+
+// A program the match first draws with only after a switch (the plain
+// textured one, once environment mapping is off) is read with all the others
+// at the start: missing from the data tree, it ends the game with code 1 and
+// a line naming it at the start, not later, when a player first switches.
+TEST(Platforms, AProgramUsedOnlyAfterASwitchIsCheckedAtTheStart) {
+  namespace fs = std::filesystem;
+  const TemporaryFolder root("late-program");
+  const fs::path data = fs::path(SPACEDUEL_BIN_DIR) / ".." / "data";
+  const fs::path copy = root.path() / "data";
+  fs::create_directories(root.path() / "bin");
+  fs::create_directories(copy / "shader");
+  for (const fs::directory_entry& entry : fs::directory_iterator(data))
+    if (entry.path().filename() != "shader") fs::create_directory_symlink(entry.path(), copy / entry.path().filename());
+  for (const fs::directory_entry& entry : fs::directory_iterator(data / "shader"))
+    if (entry.path().filename() != "texturedShader.frag") fs::copy_file(entry.path(), copy / "shader" / entry.path().filename());
+
+  GameProcess::Options options;
+  options.workingDirectory = (root.path() / "bin").string();
+  GameProcess game(options);
+  expectCleanExit(game, 1);
+  EXPECT_NE(game.standardError().find("Shader failed to read file ../data/shader/texturedShader.frag\n"),
+            std::string::npos)
+      << game.standardError();
 }
 
 }  // namespace
