@@ -664,6 +664,48 @@ TEST_F(StationDrawing, DecorationOnItsOwnIsDrawnInTheWorldFrame) {
 }
 
 // ---------------------------------------------------------------------------
+// Culling in a frame
+
+// The window as a composed frame left it, both views side by side, between
+// the display's top row (60 pixels) and its counters (the bottom 60).
+Picture readWindowViews() {
+  Renderer* renderer = Game::instance()->getRenderer();
+  Picture picture{renderer->getWidth(), renderer->getHeight() - 120, {}};
+  picture.rgb.resize(static_cast<size_t>(picture.width) * picture.height * 3);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 60, picture.width, picture.height, GL_RGB, GL_UNSIGNED_BYTE, picture.rgb.data());
+  return picture;
+}
+
+class FrameCulling : public MatchTest {};
+
+// Every frame culls with the frustum of where each camera is in that frame:
+// whichever way the ships turn, both views show with culling on what they
+// show with it off, and culling leaves out what lies outside them.
+TEST_F(FrameCulling, EveryFrameCullsWithItsCamerasFrustum) {
+  Game* game = Game::instance();
+  Renderer* renderer = game->getRenderer();
+  ASSERT_TRUE(renderer->isFrustumCullingEnabled());
+  for (const float turn : {0.0f, 180.0f}) {
+    SCOPED_TRACE(turn);
+    for (Ship* ship : {game->getShip1(), game->getShip2()})
+      ship->setModelMatrix(glm::rotate(ship->getModelMatrix(), glm::radians(turn), glm::vec3(0.0f, 0.0f, 1.0f)));
+    game->composeFrame();
+    const unsigned culled = game->getTriangleCount();
+    const Picture withCulling = readWindowViews();
+    renderer->toggleFrustumCulling();
+    game->composeFrame();
+    const unsigned all = game->getTriangleCount();
+    const Picture withoutCulling = readWindowViews();
+    renderer->toggleFrustumCulling();
+    EXPECT_LT(culled, all);
+    EXPECT_EQ(withCulling.rgb, withoutCulling.rgb);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Sky
 
 class SkyDrawing : public MatchTest {};
