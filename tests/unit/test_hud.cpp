@@ -394,4 +394,24 @@ TEST_F(HudShips, RocketCountersFollowTheShips) {
   EXPECT_EQ(counter("m_rocket2Spinner"), 0.0);
 }
 
+// The match's own display, as the game made it, reads the match's ships at
+// each update.
+class MatchDisplay : public MatchTest {};
+
+TEST_F(MatchDisplay, ShowsTheMatchsShipsAtEachUpdate) {
+  Game* game = Game::instance();
+  Ship* ship1 = game->getShip1();
+  Ship* ship2 = game->getShip2();
+  ship1->resetState();
+  ship2->resetState();
+  ship1->hit(0.25f);
+  ship2->setRockets(4);
+  const int ship2Deaths = ship2->getDeaths();
+  ship2->die();
+  game->update(0.0f);
+  EXPECT_FLOAT_EQ(progress("health1ProgressBar"), 0.75f);
+  EXPECT_EQ(counter("m_rocket2Spinner"), 4.0);
+  EXPECT_EQ(counter("m_frags1Spinner"), ship2Deaths + 1);
+}
+
 }  // namespace
