@@ -1096,6 +1096,57 @@ TEST_F(SunView, WireFrameViewsCarryTheFinishingQuadsEdges) {
   EXPECT_EQ(std::min(offTheEdges[0], offTheEdges[1]), 0);
 }
 
+// A view lights and mirrors its models as seen from its own camera: player
+// 1's ship in the finished view (bloom off, the sun out of sight, so the
+// view is the scene pass's image) looks as the ship drawn alone with the
+// view's matrices, lights and eye, inside its outline.
+class ModelLighting : public MatchTest {};
+
+TEST_F(ModelLighting, ModelsAreLitAndMirroredAsSeenFromTheViewsCamera) {
+  Game* game = Game::instance();
+  Renderer* renderer = game->getRenderer();
+  faceTheWallAwayFromTheSun();
+  renderer->toggleBloom();
+  const Picture view = drawFirstView();
+  ASSERT_EQ(renderer->getLightVisibility(), 0.0f);
+  renderer->toggleBloom();
+
+  Camera* camera = game->getCamera1();
+  Ship* ship = game->getShip1();
+  Canvas canvas(kViewWidth, kViewHeight);
+  DrawContext context;
+  context.viewProjection = camera->getViewProjection();
+  context.program = game->getShaderManager()->use(ProgramId::EnvMapTextured);
+  context.program->setLights(gameLights());
+  context.program->setCameraPosition(camera->getPosition());
+  ship->activate(context);
+  ship->draw(context);
+  const Picture alone = canvas.read();
+
+  // Inside the outline: the pixel and every one within two of it covered.
+  int inside = 0;
+  int differing = 0;
+  for (int y = 2; y < kViewHeight - 2; ++y)
+    for (int x = 2; x < kViewWidth - 2; ++x) {
+      bool covered = true;
+      for (int dy = -2; dy <= 2 && covered; ++dy)
+        for (int dx = -2; dx <= 2 && covered; ++dx) covered = alone.brightness(x + dx, y + dy) > 0;
+      if (!covered) continue;
+      ++inside;
+      for (int c = 0; c < 3; ++c) {
+        if (std::abs(view.at(x, y)[c] - alone.at(x, y)[c]) > 8) {
+          ++differing;
+          break;
+        }
+      }
+    }
+  // Here about 9 % of them differ by more than 8 (the grains of dust in
+  // front of the ship, and the samples of the view's outline), and about
+  // 40 % when the ship is lit and mirrored as if seen from elsewhere.
+  ASSERT_GT(inside, 2000);
+  EXPECT_LT(differing, inside / 5);
+}
+
 // The view's depth as the scene pass left it, resolved to one sample.
 std::vector<float> readViewDepth(bool firstView) {
   Canvas canvas(kViewWidth, kViewHeight);
