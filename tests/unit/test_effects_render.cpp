@@ -1096,12 +1096,48 @@ TEST_F(SunView, WireFrameViewsCarryTheFinishingQuadsEdges) {
   EXPECT_EQ(std::min(offTheEdges[0], offTheEdges[1]), 0);
 }
 
-// A view lights and mirrors its models as seen from its own camera: player
-// 1's ship in the finished view (bloom off, the sun out of sight, so the
-// view is the scene pass's image) looks as the ship drawn alone with the
-// view's matrices, lights and eye, inside its outline.
-class ModelLighting : public MatchTest {};
+class ModelLighting : public MatchTest {
+ protected:
+  // Pixels inside the object's outline in the view (the pixel and every one
+  // within two of it covered when the object is drawn alone with the view's
+  // matrices, lights and eye), and how many of them differ by more than 8.
+  static std::pair<int, int> insideAndDiffering(const Picture& view, Object* object) {
+    Game* game = Game::instance();
+    Camera* camera = game->getCamera1();
+    Canvas canvas(kViewWidth, kViewHeight);
+    DrawContext context;
+    context.viewProjection = camera->getViewProjection();
+    context.program = game->getShaderManager()->use(ProgramId::EnvMapTextured);
+    context.program->setLights(gameLights());
+    context.program->setCameraPosition(camera->getPosition());
+    object->activate(context);
+    object->draw(context);
+    const Picture alone = canvas.read();
+    int inside = 0;
+    int differing = 0;
+    for (int y = 2; y < kViewHeight - 2; ++y)
+      for (int x = 2; x < kViewWidth - 2; ++x) {
+        bool covered = true;
+        for (int dy = -2; dy <= 2 && covered; ++dy)
+          for (int dx = -2; dx <= 2 && covered; ++dx) covered = alone.brightness(x + dx, y + dy) > 0;
+        if (!covered) continue;
+        ++inside;
+        for (int c = 0; c < 3; ++c) {
+          if (std::abs(view.at(x, y)[c] - alone.at(x, y)[c]) > 8) {
+            ++differing;
+            break;
+          }
+        }
+      }
+    return {inside, differing};
+  }
+};
 
+// A view draws its models lit and mirrored as seen from its own camera:
+// player 1's ship and the stations in sight, in the finished view (bloom
+// off, the sun out of sight, so the view is the scene pass's image), look
+// as each drawn alone with the view's matrices, lights and eye, inside
+// their outlines.
 TEST_F(ModelLighting, ModelsAreLitAndMirroredAsSeenFromTheViewsCamera) {
   Game* game = Game::instance();
   Renderer* renderer = game->getRenderer();
@@ -1111,40 +1147,21 @@ TEST_F(ModelLighting, ModelsAreLitAndMirroredAsSeenFromTheViewsCamera) {
   ASSERT_EQ(renderer->getLightVisibility(), 0.0f);
   renderer->toggleBloom();
 
-  Camera* camera = game->getCamera1();
-  Ship* ship = game->getShip1();
-  Canvas canvas(kViewWidth, kViewHeight);
-  DrawContext context;
-  context.viewProjection = camera->getViewProjection();
-  context.program = game->getShaderManager()->use(ProgramId::EnvMapTextured);
-  context.program->setLights(gameLights());
-  context.program->setCameraPosition(camera->getPosition());
-  ship->activate(context);
-  ship->draw(context);
-  const Picture alone = canvas.read();
-
-  // Inside the outline: the pixel and every one within two of it covered.
-  int inside = 0;
-  int differing = 0;
-  for (int y = 2; y < kViewHeight - 2; ++y)
-    for (int x = 2; x < kViewWidth - 2; ++x) {
-      bool covered = true;
-      for (int dy = -2; dy <= 2 && covered; ++dy)
-        for (int dx = -2; dx <= 2 && covered; ++dx) covered = alone.brightness(x + dx, y + dy) > 0;
-      if (!covered) continue;
-      ++inside;
-      for (int c = 0; c < 3; ++c) {
-        if (std::abs(view.at(x, y)[c] - alone.at(x, y)[c]) > 8) {
-          ++differing;
-          break;
-        }
-      }
-    }
-  // Here about 9 % of them differ by more than 8 (the grains of dust in
-  // front of the ship, and the samples of the view's outline), and about
-  // 40 % when the ship is lit and mirrored as if seen from elsewhere.
-  ASSERT_GT(inside, 2000);
-  EXPECT_LT(differing, inside / 5);
+  // Here about 9 % of the ship's pixels differ by more than 8 (the grains of
+  // dust in front of it, and the samples of the view's outline), and about
+  // 40 % when it is lit and mirrored as if seen from elsewhere.
+  const auto [shipInside, shipDiffering] = insideAndDiffering(view, game->getShip1());
+  ASSERT_GT(shipInside, 2000);
+  EXPECT_LT(shipDiffering, shipInside / 5);
+  // The stations in sight are drawn as well.
+  int stationsSeen = 0;
+  for (SpaceStation* station : game->getStations()) {
+    const auto [inside, differing] = insideAndDiffering(view, station);
+    if (inside < 500) continue;
+    ++stationsSeen;
+    EXPECT_LT(differing, inside / 5);
+  }
+  EXPECT_GE(stationsSeen, 1);
 }
 
 // The view's depth as the scene pass left it, resolved to one sample.
