@@ -1,4 +1,6 @@
 #include "core/Game.h"
+#include "core/PowerUpManager.h"
+#include "scene/PowerUp.h"
 #include "window/Glfw2.h"
 #include "geometry/Mesh.h"
 #include "physics/DeadShip.h"
@@ -1101,13 +1103,13 @@ class ModelLighting : public MatchTest {
   // Pixels inside the object's outline in the view (the pixel and every one
   // within two of it covered when the object is drawn alone with the view's
   // matrices, lights and eye), and how many of them differ by more than 8.
-  static std::pair<int, int> insideAndDiffering(const Picture& view, Object* object) {
+  static std::pair<int, int> insideAndDiffering(const Picture& view, Object* object, ProgramId program) {
     Game* game = Game::instance();
     Camera* camera = game->getCamera1();
     Canvas canvas(kViewWidth, kViewHeight);
     DrawContext context;
     context.viewProjection = camera->getViewProjection();
-    context.program = game->getShaderManager()->use(ProgramId::EnvMapTextured);
+    context.program = game->getShaderManager()->use(program);
     context.program->setLights(gameLights());
     context.program->setCameraPosition(camera->getPosition());
     object->activate(context);
@@ -1134,14 +1136,18 @@ class ModelLighting : public MatchTest {
 };
 
 // A view draws its models lit and mirrored as seen from its own camera:
-// player 1's ship and the stations in sight, in the finished view (bloom
-// off, the sun out of sight, so the view is the scene pass's image), look
-// as each drawn alone with the view's matrices, lights and eye, inside
-// their outlines.
+// player 1's ship, the stations in sight and the power-up, in the finished
+// view (bloom off, the sun out of sight, so the view is the scene pass's
+// image), look as each drawn alone with the view's matrices, lights and
+// eye, inside their outlines.
 TEST_F(ModelLighting, ModelsAreLitAndMirroredAsSeenFromTheViewsCamera) {
   Game* game = Game::instance();
   Renderer* renderer = game->getRenderer();
   faceTheWallAwayFromTheSun();
+  Camera* camera = game->getCamera1();
+  Object* powerUp = PowerUpManager::instance()->current();
+  // Below the ship, in front of nothing else.
+  powerUp->setPosition(camera->getPosition() + 9.0f * camera->getViewDirection() - 5.0f * camera->getUpVector());
   renderer->toggleBloom();
   const Picture view = drawFirstView();
   ASSERT_EQ(renderer->getLightVisibility(), 0.0f);
@@ -1150,18 +1156,24 @@ TEST_F(ModelLighting, ModelsAreLitAndMirroredAsSeenFromTheViewsCamera) {
   // Here about 9 % of the ship's pixels differ by more than 8 (the grains of
   // dust in front of it, and the samples of the view's outline), and about
   // 40 % when it is lit and mirrored as if seen from elsewhere.
-  const auto [shipInside, shipDiffering] = insideAndDiffering(view, game->getShip1());
+  const auto [shipInside, shipDiffering] = insideAndDiffering(view, game->getShip1(), ProgramId::EnvMapTextured);
   ASSERT_GT(shipInside, 2000);
   EXPECT_LT(shipDiffering, shipInside / 5);
   // The stations in sight are drawn as well.
   int stationsSeen = 0;
   for (SpaceStation* station : game->getStations()) {
-    const auto [inside, differing] = insideAndDiffering(view, station);
+    const auto [inside, differing] = insideAndDiffering(view, station, ProgramId::EnvMapTextured);
     if (inside < 500) continue;
     ++stationsSeen;
     EXPECT_LT(differing, inside / 5);
   }
   EXPECT_GE(stationsSeen, 1);
+  // The power-up below the ship, drawn by the plain program: about 6 % of
+  // its pixels differ here, all of them unlit without the view's lights, and
+  // about 26 % with its highlights as seen from elsewhere.
+  const auto [powerUpInside, powerUpDiffering] = insideAndDiffering(view, powerUp, ProgramId::Basic);
+  ASSERT_GT(powerUpInside, 2000);
+  EXPECT_LT(powerUpDiffering, powerUpInside / 8);
 }
 
 // The view's depth as the scene pass left it, resolved to one sample.
