@@ -25,6 +25,7 @@
 #include "support/TemporaryDataTree.h"
 
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
 #include <GL/glew.h>
 #include <GLFW/glfw3.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -1174,6 +1175,52 @@ TEST_F(ModelLighting, ModelsAreLitAndMirroredAsSeenFromTheViewsCamera) {
   const auto [powerUpInside, powerUpDiffering] = insideAndDiffering(view, powerUp, ProgramId::Basic);
   ASSERT_GT(powerUpInside, 2000);
   EXPECT_LT(powerUpDiffering, powerUpInside / 8);
+}
+
+class DebugDrawing : public MatchTest {};
+
+// With physics debug drawing switched on, a view shows the collision
+// shapes as lines over its scene, where the world's debug drawing puts them
+// on its own with the view's matrices; switched off, none.
+TEST_F(DebugDrawing, LinesTheCollisionShapesOverTheViewWhileSwitchedOn) {
+  Game* game = Game::instance();
+  Renderer* renderer = game->getRenderer();
+  faceTheWallAwayFromTheSun();
+  renderer->toggleBloom();
+  const Picture plain = drawFirstView();
+  game->toggleBulletDebugDrawing();
+  const Picture lined = drawFirstView();
+  game->toggleBulletDebugDrawing();
+  const Picture plainAgain = drawFirstView();
+  renderer->toggleBloom();
+
+  Camera* camera = game->getCamera1();
+  Canvas canvas(kViewWidth, kViewHeight);
+  Shader* program = game->getShaderManager()->use(ProgramId::Basic);
+  program->setMatrices(glm::mat4(1.0f), camera->getViewProjection());
+  game->getDynamicsWorld()->debugDrawWorld();
+  const Picture lines = canvas.read();
+
+  // The pixels the lines changed, and how many of them lie on or next to
+  // the lines drawn alone (the view's edge samples blur them by one).
+  int changed = 0;
+  int onTheLines = 0;
+  for (int y = 1; y < kViewHeight - 1; ++y)
+    for (int x = 1; x < kViewWidth - 1; ++x) {
+      bool differs = false;
+      for (int c = 0; c < 3; ++c) differs = differs || std::abs(lined.at(x, y)[c] - plain.at(x, y)[c]) > 24;
+      if (!differs) continue;
+      ++changed;
+      bool near = false;
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx) near = near || lines.brightness(x + dx, y + dy) > 0;
+      onTheLines += near;
+    }
+  // About 3300 pixels here, every one on the lines; drawn with the last
+  // model's matrices instead, the lines land elsewhere.
+  EXPECT_GT(changed, 1000);
+  EXPECT_GT(onTheLines, changed * 9 / 10);
+  EXPECT_TRUE(plainAgain.rgb == plain.rgb) << "lines left after switching off";
 }
 
 // The view's depth as the scene pass left it, resolved to one sample.
