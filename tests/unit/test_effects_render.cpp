@@ -5,6 +5,7 @@
 #include "geometry/Mesh.h"
 #include "physics/DeadShip.h"
 #include "physics/Projectile.h"
+#include "physics/Rocket.h"
 #include "physics/Ship.h"
 #include "physics/SpaceStation.h"
 #include "physics/SteerableObject.h"
@@ -1137,7 +1138,7 @@ class ModelLighting : public MatchTest {
 };
 
 // A view draws its models lit and mirrored as seen from its own camera:
-// player 1's ship, the stations in sight and the power-up, in the finished
+// player 1's ship, the stations in sight, the power-up and shots, in the finished
 // view (bloom off, the sun out of sight, so the view is the scene pass's
 // image), look as each drawn alone with the view's matrices, lights and
 // eye, inside their outlines.
@@ -1146,9 +1147,18 @@ TEST_F(ModelLighting, ModelsAreLitAndMirroredAsSeenFromTheViewsCamera) {
   Renderer* renderer = game->getRenderer();
   faceTheWallAwayFromTheSun();
   Camera* camera = game->getCamera1();
+  const glm::vec3 ahead = camera->getPosition() + 9.0f * camera->getViewDirection();
+  const glm::vec3 side = glm::normalize(glm::cross(camera->getViewDirection(), camera->getUpVector()));
   Object* powerUp = PowerUpManager::instance()->current();
-  // Below the ship, in front of nothing else.
-  powerUp->setPosition(camera->getPosition() + 9.0f * camera->getViewDirection() - 5.0f * camera->getUpVector());
+  // Below the ship, in front of nothing else; a laser bolt and a rocket of
+  // player 1's beside it.
+  powerUp->setPosition(ahead - 5.0f * camera->getUpVector());
+  Projectile* bolt = createProjectile(game->getShip1()->getModelMatrix(), game->getShip1());
+  game->addProjectile(bolt);
+  bolt->setPosition(ahead - 3.0f * camera->getUpVector() - 2.0f * side);
+  Rocket* rocket = createRocket(game->getShip1(), game->getShip2());
+  game->addRocket(rocket);
+  rocket->setPosition(camera->getPosition() + 4.0f * camera->getViewDirection() - 1.2f * camera->getUpVector() + 1.0f * side);
   renderer->toggleBloom();
   const Picture view = drawFirstView();
   ASSERT_EQ(renderer->getLightVisibility(), 0.0f);
@@ -1175,6 +1185,13 @@ TEST_F(ModelLighting, ModelsAreLitAndMirroredAsSeenFromTheViewsCamera) {
   const auto [powerUpInside, powerUpDiffering] = insideAndDiffering(view, powerUp, ProgramId::Basic);
   ASSERT_GT(powerUpInside, 2000);
   EXPECT_LT(powerUpDiffering, powerUpInside / 8);
+  // The shots, by the same program: the bolt matches all but a pixel or so
+  // here, the rocket about 82 % (its jet glows over its tail).
+  for (Object* shot : std::initializer_list<Object*>{bolt, rocket}) {
+    const auto [inside, differing] = insideAndDiffering(view, shot, ProgramId::Basic);
+    ASSERT_GT(inside, 150);
+    EXPECT_LT(differing, inside / 3) << (shot == bolt ? "laser bolt" : "rocket");
+  }
 }
 
 class DebugDrawing : public MatchTest {};
