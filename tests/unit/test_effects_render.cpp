@@ -1138,10 +1138,10 @@ class ModelLighting : public MatchTest {
 };
 
 // A view draws its models lit and mirrored as seen from its own camera:
-// player 1's ship, the stations in sight, the power-up and shots, in the finished
-// view (bloom off, the sun out of sight, so the view is the scene pass's
-// image), look as each drawn alone with the view's matrices, lights and
-// eye, inside their outlines.
+// player 1's ship, the stations in sight, the power-up and shots, in the
+// finished view (bloom off, the sun out of sight, so the view is the scene
+// pass's image), look as each drawn alone with the view's matrices, lights
+// and eye, inside their outlines.
 TEST_F(ModelLighting, ModelsAreLitAndMirroredAsSeenFromTheViewsCamera) {
   Game* game = Game::instance();
   Renderer* renderer = game->getRenderer();
