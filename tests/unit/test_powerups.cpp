@@ -2,6 +2,7 @@
 #include "core/Game.h"
 #include "core/PowerUpManager.h"
 #include "hud/Hud.h"
+#include "maths/Random.h"
 #include "physics/DeadShip.h"
 #include "physics/Ship.h"
 #include "scene/PowerUp.h"
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <ctime>
 #include <map>
 #include <ostream>
 #include <set>
@@ -57,6 +60,28 @@ class PowerUpTest : public MatchTest {
   }
   Ship* ship = nullptr;
 };
+
+// The first power-up comes from the generator seeded with the clock in
+// whole seconds, so matches started in different seconds place it
+// differently: its type and place are the first draws after seeding with
+// one of the seconds since this test process began. (A match test seeds the
+// generator again, so this one starts the game as the game does.)
+TEST(PowerUpSpawn, FirstIsDrawnAfterSeedingWithTheClock) {
+  Game::instance()->init();
+  const PowerUp* first = manager()->current();
+  const glm::vec3 placed = first->getPosition();
+  const std::time_t now = std::time(nullptr);
+  std::time_t seed = 0;
+  for (std::time_t second = now; second > now - 600 && !seed; --second) {
+    std::srand(static_cast<unsigned>(second));
+    const int type = std::rand() % 3;
+    const float z = randomFloat(-90.0f, 90.0f);
+    const float y = randomFloat(-90.0f, 90.0f);
+    const float x = randomFloat(-90.0f, 90.0f);
+    if (type == static_cast<int>(first->getType()) && glm::vec3(x, y, z) == placed) seed = second;
+  }
+  EXPECT_NE(seed, 0) << "placed at " << placed.x << ", " << placed.y << ", " << placed.z;
+}
 
 TEST_F(PowerUpTest, SpawnsStayTenFromEveryWallAndCoverTheVolume) {
   float lowest = kArenaHalfSize;
