@@ -1277,6 +1277,42 @@ TEST_F(SunView, QueryLeavesNeitherPixelsNorAQueryObjectBehind) {
   EXPECT_EQ(*std::min_element(depth.begin(), depth.end()), 1.0f) << "the sun's depth written into the view";
 }
 
+class EffectDepth : public MatchTest {};
+
+// The particle effects are blended over the scene without writing depth: a
+// wreck's fire in front of the sky leaves the view's depth exactly as it
+// was without the fire, so nothing drawn later is hidden behind the fire's
+// see-through parts.
+TEST_F(EffectDepth, WrecksFireLeavesTheViewsDepthUntouched) {
+  Game* game = Game::instance();
+  turnFromTheSun(20.0f, 10.0f);
+  Camera* camera = game->getCamera1();
+  Ship* ship = game->getShip2();
+  const glm::mat4 place = ship->getModelMatrix();
+  ship->setModelMatrix(facing(camera->getPosition() + camera->getViewDirection() * 30.0f, {1, 0, 0}));
+  auto* wreck = new DeadShip(ship, game->getShaderManager());
+  ship->setModelMatrix(place);
+  while (wreck->getAge() < 0.45f) wreck->update(0.1f);
+
+  drawFirstView();
+  const Picture clear = readViewTarget(true);
+  const std::vector<float> clearDepth = readViewDepth(true);
+  game->addDeadShip(wreck);
+  drawFirstView();
+  const Picture burning = readViewTarget(true);
+  const std::vector<float> burningDepth = readViewDepth(true);
+
+  int fire = 0;
+  for (size_t i = 0; i < clear.rgb.size(); ++i) fire += std::abs(burning.rgb[i] - clear.rgb[i]) >= 40;
+  EXPECT_GT(fire, 5000) << "the fire is not in the view";
+  int deeper = 0;
+  for (size_t i = 0; i < clearDepth.size(); ++i) deeper += burningDepth[i] != clearDepth[i];
+  EXPECT_EQ(deeper, 0) << "pixels whose depth the fire changed";
+
+  while (wreck->isAlive()) wreck->update(0.1f);
+  game->update(0.0f);
+}
+
 // The light the sprites add, per channel, summed over the pixels where the
 // fire covers the view and neither picture with sprites is saturated: with
 // the fire ([1]) and without it ([0]).
