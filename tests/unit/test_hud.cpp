@@ -398,6 +398,8 @@ TEST_F(HudShips, RocketCountersFollowTheShips) {
 // each update.
 class MatchDisplay : public MatchTest {};
 
+// Each update hands the display the match's own figures: the ships' health,
+// rockets and frags, and the triangles of the last frame drawn.
 TEST_F(MatchDisplay, ShowsTheMatchsShipsAtEachUpdate) {
   Game* game = Game::instance();
   Ship* ship1 = game->getShip1();
@@ -412,6 +414,9 @@ TEST_F(MatchDisplay, ShowsTheMatchsShipsAtEachUpdate) {
   EXPECT_FLOAT_EQ(progress("health1ProgressBar"), 0.75f);
   EXPECT_EQ(counter("m_rocket2Spinner"), 4.0);
   EXPECT_EQ(counter("m_frags1Spinner"), ship2Deaths + 1);
+  // The triangles of the last frame drawn (the start's unshown one).
+  ASSERT_GT(game->getTriangleCount(), 0u);
+  EXPECT_EQ(guiWindow("m_triangleSpinner")->getText(), std::to_string(game->getTriangleCount()));
 }
 
 }  // namespace
