@@ -10,6 +10,7 @@
 #include "support/MatchTest.h"
 
 #include <SDL2/SDL_mixer.h>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -98,6 +99,24 @@ TEST_F(PowerUpTest, SpawnsStayTenFromEveryWallAndCoverTheVolume) {
   }
   EXPECT_LT(lowest, -85.0f);
   EXPECT_GT(highest, 85.0f);
+}
+
+// The match tumbles the current power-up 20 degrees a second about each of
+// its own axes in turn: after a second of play in ten updates it stands
+// turned by ten steps of 2 degrees about x, then y, then z.
+TEST_F(PowerUpTest, MatchTumblesTheCurrentPowerUpTwentyDegreesASecond) {
+  Game* game = Game::instance();
+  PowerUp* current = manager()->current();
+  glm::mat4 expected = current->getModelMatrix();
+  for (int step = 0; step < 10; ++step) {
+    game->update(0.1f);
+    for (const glm::vec3 axis : {glm::vec3(1, 0, 0), glm::vec3(0, 1, 0), glm::vec3(0, 0, 1)})
+      expected = expected * glm::rotate(glm::mat4(1.0f), glm::radians(2.0f), axis);
+  }
+  ASSERT_EQ(manager()->current(), current) << "collected during the test";
+  const glm::mat4 turned = current->getModelMatrix();
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row) EXPECT_NEAR(turned[column][row], expected[column][row], 1e-4f);
 }
 
 TEST_F(PowerUpTest, EveryTypeComesUpAndKeepsItsOwnObject) {
