@@ -9,6 +9,7 @@
 #include "physics/Projectile.h"
 #include "physics/Rocket.h"
 #include "physics/Ship.h"
+#include "scene/OffGasBeam.h"
 #include "physics/SpaceStation.h"
 #include "physics/SteerableObject.h"
 #include "scene/PowerUp.h"
@@ -644,6 +645,29 @@ TEST_F(Shots, ExpiringShotNeitherHitsNorSteers) {
   game->update(0.0f);
   EXPECT_FALSE(holds(game->getProjectiles(), bolt));
   EXPECT_FALSE(holds(game->getRockets(), rocket));
+}
+
+// A rocket's jet streams from the rocket's own tail and follows it as it
+// flies: its emitter is where and how the rocket moves, update by update.
+TEST_F(Shots, RocketsJetStreamsFromTheRocketAsItFlies) {
+  Game* game = Game::instance();
+  target->setPosition(kQuietCorner + glm::vec3(0.0f, 90.0f, 0.0f));
+  Rocket* rocket = createRocket(shooter, target);
+  game->addRocket(rocket);
+  ASSERT_EQ(game->getRocketBeams().size(), 1u);
+  const OffGasBeam* jet = *game->getRocketBeams().begin();
+  glm::vec3 start(0.0f);
+  for (int step = 0; step < 5; ++step) {
+    game->update(0.05f);
+    ASSERT_TRUE(holds(game->getRockets(), rocket));
+    if (step == 0) start = rocket->getPosition();
+    const ParticleEmitter tail = rocket->emitterAt(glm::vec3(0.0f));
+    expectNear(jet->getEmitter(), tail.position);
+    expectNear(jet->getFlightVector(), tail.flightVector);
+  }
+  EXPECT_GT(glm::length(rocket->getPosition() - start), 1.0f) << "the rocket did not fly";
+  game->expired(rocket);
+  game->update(0.0f);
 }
 
 // A rocket that hits leaves the match, with its jet, in that same update,
