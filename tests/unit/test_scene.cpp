@@ -211,6 +211,25 @@ TEST(CameraView, FrustumPlanesBoundTheView) {
   // 40 degrees up is outside a 70 degree field of view, 30 degrees inside.
   EXPECT_FALSE(insideFrustum(rig.camera, eye + glm::vec3(0.0f, 10.0f, 10.0f * std::tan(0.6981f))));
   EXPECT_TRUE(insideFrustum(rig.camera, eye + glm::vec3(0.0f, 10.0f, 10.0f * std::tan(0.5236f))));
+  // Each side and corner of the picture, near and far: a point 3 % inside
+  // its edges is in, one 3 % beyond them out. Sideways the picture reaches
+  // its aspect (400/600) times as far as up and down.
+  const glm::vec3 ahead = rig.camera.getViewDirection();
+  const glm::vec3 up = rig.camera.getUpVector();
+  const glm::vec3 right = glm::cross(ahead, up);
+  const float upReach = std::tan(glm::radians(35.0f));
+  const float sideReach = upReach * 400.0f / 600.0f;
+  for (const float distance : {1.0f, 500.0f, 990.0f})
+    for (const int sideways : {-1, 0, 1})
+      for (const int upwards : {-1, 0, 1}) {
+        if (!sideways && !upwards) continue;
+        const auto point = [&](float share) {
+          return eye + distance * (ahead + share * (sideways * sideReach * right + upwards * upReach * up));
+        };
+        SCOPED_TRACE(testing::Message() << distance << " ahead, sideways " << sideways << ", up " << upwards);
+        EXPECT_TRUE(insideFrustum(rig.camera, point(0.97f)));
+        EXPECT_FALSE(insideFrustum(rig.camera, point(1.03f)));
+      }
   // Every normal points inwards and has unit length.
   for (int i = 0; i < 6; ++i) {
     const float* plane = rig.camera.getFrustumPlanes() + 4 * i;
