@@ -75,6 +75,8 @@ TEST_P(ModelConversion, TakesWhatCanBeDrawnAndRefusesTheRest) {
   EXPECT_EQ(std::vector<uint16_t>(model.indices.get(), model.indices.get() + c.indices.size()), c.indices);
   ASSERT_NE(model.collisionShape, nullptr);
   EXPECT_EQ(model.collisionTriangles->getNumTriangles(), static_cast<int>(model.triangleCount));
+  // Bodies made of the model touch 0.01 before their triangles meet.
+  EXPECT_EQ(model.collisionShape->getMargin(), 0.01f);
   EXPECT_NE(warnings.str().find(c.warning), std::string::npos) << warnings.str();
 }
 
