@@ -17,8 +17,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -84,6 +87,29 @@ TEST(Generators, SkyboxTrianglesFaceTheCentre) {
     const glm::vec3 toCentre = -(a + b + c) / 3.0f;
     EXPECT_GT(glm::dot(normal, toCentre), 0.0f) << "triangle " << t;
   }
+}
+
+// The sky is the cube of half-size 500 around the origin: its eight
+// vertices are the eight corners, and each face is two triangles.
+TEST(Generators, SkyboxIsTheCubeOfHalfSize500) {
+  const Generated g(meshgen::skyboxCube);
+  std::set<std::tuple<float, float, float>> corners;
+  for (int i = 0; i < g.vertexCount(); ++i) {
+    const glm::vec4& p = g.vertices[i].position;
+    for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(std::abs(p[axis]), 500.0f) << "vertex " << i;
+    corners.emplace(p.x, p.y, p.z);
+  }
+  EXPECT_EQ(corners.size(), 8u);
+  std::map<std::pair<int, float>, int> trianglesPerFace;
+  for (int t = 0; t < g.primitives; ++t)
+    for (int axis = 0; axis < 3; ++axis) {
+      const float side = g.vertices[g.indices[3 * t]].position[axis];
+      bool onFace = true;
+      for (int k = 1; k < 3; ++k) onFace = onFace && g.vertices[g.indices[3 * t + k]].position[axis] == side;
+      if (onFace) ++trianglesPerFace[{axis, side}];
+    }
+  EXPECT_EQ(trianglesPerFace.size(), 6u);
+  for (const auto& [face, triangles] : trianglesPerFace) EXPECT_EQ(triangles, 2) << "axis " << face.first;
 }
 
 TEST(Generators, ParticleSeedHasTenLiveRecordsAndRoom) {
