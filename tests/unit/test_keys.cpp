@@ -150,13 +150,16 @@ TEST(Joystick, AbsentJoystickReadsAsNothing) {
   constexpr int kNoSuchJoystick = 15;
   EXPECT_EQ(glfw2::getJoystickParam(kNoSuchJoystick, glfw2::JoystickParam::Present), 0);
   EXPECT_EQ(glfw2::getJoystickParam(-1, glfw2::JoystickParam::Buttons), 0);
-  float pos[2] = {7.0f, 7.0f};
-  unsigned char buttons[6] = {1, 1, 1, 1, 1, 1};
+  // Each buffer has one more element than the read is told of, which stays.
+  float pos[3] = {7.0f, 7.0f, 7.0f};
+  unsigned char buttons[7] = {1, 1, 1, 1, 1, 1, 1};
   EXPECT_EQ(glfw2::getJoystickPos(kNoSuchJoystick, pos, 2), 0);
   EXPECT_EQ(glfw2::getJoystickButtons(kNoSuchJoystick, buttons, 6), 0);
   EXPECT_EQ(pos[0], 0.0f);
   EXPECT_EQ(pos[1], 0.0f);
-  for (unsigned char b : buttons) EXPECT_EQ(b, 0);
+  EXPECT_EQ(pos[2], 7.0f) << "written beyond the count";
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(buttons[i], 0);
+  EXPECT_EQ(buttons[6], 1) << "written beyond the count";
   glfwTerminate();
 }
 
