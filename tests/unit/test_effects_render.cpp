@@ -1282,8 +1282,9 @@ class EffectDepth : public MatchTest {};
 // The particle effects are blended over the scene without writing depth: a
 // wreck's fire in front of the sky leaves the view's depth exactly as it
 // was without the fire, so nothing drawn later is hidden behind the fire's
-// see-through parts.
-TEST_F(EffectDepth, WrecksFireLeavesTheViewsDepthUntouched) {
+// see-through parts. With transparency off they are drawn as solid
+// geometry instead, and the fire's particles do write their depth.
+TEST_F(EffectDepth, WrecksFireWritesDepthOnlyWithTransparencyOff) {
   Game* game = Game::instance();
   turnFromTheSun(20.0f, 10.0f);
   Camera* camera = game->getCamera1();
@@ -1294,20 +1295,32 @@ TEST_F(EffectDepth, WrecksFireLeavesTheViewsDepthUntouched) {
   ship->setModelMatrix(place);
   while (wreck->getAge() < 0.45f) wreck->update(0.1f);
 
-  drawFirstView();
-  const Picture clear = readViewTarget(true);
-  const std::vector<float> clearDepth = readViewDepth(true);
-  game->addDeadShip(wreck);
-  drawFirstView();
-  const Picture burning = readViewTarget(true);
-  const std::vector<float> burningDepth = readViewDepth(true);
+  // The view's picture and depth with transparency on ([0]) and off ([1]),
+  // without the fire and then with it.
+  Picture pictures[2][2];
+  std::vector<float> depths[2][2];
+  for (const bool burning : {false, true}) {
+    if (burning) game->addDeadShip(wreck);
+    for (const bool opaque : {false, true}) {
+      if (opaque) game->toggleTransparency();
+      drawFirstView();
+      pictures[burning][opaque] = readViewTarget(true);
+      depths[burning][opaque] = readViewDepth(true);
+      if (opaque) game->toggleTransparency();
+    }
+  }
 
   int fire = 0;
-  for (size_t i = 0; i < clear.rgb.size(); ++i) fire += std::abs(burning.rgb[i] - clear.rgb[i]) >= 40;
+  for (size_t i = 0; i < pictures[0][0].rgb.size(); ++i)
+    fire += std::abs(pictures[1][0].rgb[i] - pictures[0][0].rgb[i]) >= 40;
   EXPECT_GT(fire, 5000) << "the fire is not in the view";
-  int deeper = 0;
-  for (size_t i = 0; i < clearDepth.size(); ++i) deeper += burningDepth[i] != clearDepth[i];
-  EXPECT_EQ(deeper, 0) << "pixels whose depth the fire changed";
+  // Pixels whose depth the fire changed: none blended, 9339 here solid.
+  int changedDepth[2] = {0, 0};
+  for (const bool opaque : {false, true})
+    for (size_t i = 0; i < depths[0][opaque].size(); ++i)
+      changedDepth[opaque] += depths[1][opaque][i] != depths[0][opaque][i];
+  EXPECT_EQ(changedDepth[0], 0) << "with transparency on";
+  EXPECT_GT(changedDepth[1], 3000) << "with transparency off";
 
   while (wreck->isAlive()) wreck->update(0.1f);
   game->update(0.0f);
