@@ -1194,6 +1194,45 @@ TEST_F(ModelLighting, ModelsAreLitAndMirroredAsSeenFromTheViewsCamera) {
   }
 }
 
+// A rocket's jet shines in the view at the rocket's tail: stepping only the
+// jet of a rocket standing in sight adds fire light to player 1's view, and
+// that light is centred within a few pixels of where the rocket's emitter
+// lands in the view.
+TEST_F(JetDrawing, RocketsJetShinesInTheViewAtItsTail) {
+  Game* game = Game::instance();
+  Renderer* renderer = game->getRenderer();
+  faceTheWallAwayFromTheSun();
+  Camera* camera = game->getCamera1();
+  const glm::vec3 side = glm::normalize(glm::cross(camera->getViewDirection(), camera->getUpVector()));
+  Rocket* rocket = createRocket(game->getShip1(), game->getShip2());
+  game->addRocket(rocket);
+  rocket->setPosition(camera->getPosition() + 8.0f * camera->getViewDirection() - 1.5f * camera->getUpVector() +
+                      2.0f * side);
+  ASSERT_EQ(game->getRocketBeams().size(), 1u);
+  OffGasBeam* jet = *game->getRocketBeams().begin();
+  renderer->toggleBloom();
+  const Picture unlit = drawFirstView();
+  for (int frame = 0; frame < 12; ++frame) jet->update(1.0f / 12.0f);
+  const Picture lit = drawFirstView();
+  renderer->toggleBloom();
+
+  double added = 0.0;
+  glm::dvec2 weighted(0.0);
+  for (int y = 0; y < kViewHeight; ++y)
+    for (int x = 0; x < kViewWidth; ++x) {
+      const int gain = lit.brightness(x, y) - unlit.brightness(x, y);
+      if (gain <= 0) continue;
+      added += gain;
+      weighted += static_cast<double>(gain) * glm::dvec2(x + 0.5, y + 0.5);
+    }
+  // About 65000 here, centred about 5 pixels from the emitter.
+  ASSERT_GT(added, 20000.0) << "the jet adds no light";
+  const glm::vec2 tail = projected(camera->getViewProjection(), jet->getEmitter(), kViewWidth, kViewHeight);
+  EXPECT_LT(glm::distance(glm::vec2(weighted / added), tail), 20.0f);
+  game->expired(rocket);
+  game->update(0.0f);
+}
+
 class DebugDrawing : public MatchTest {};
 
 // With physics debug drawing switched on, a view shows the collision
