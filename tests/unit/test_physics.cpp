@@ -19,12 +19,15 @@
 #include <BulletCollision/CollisionShapes/btBoxShape.h>
 #include <BulletCollision/Gimpact/btGImpactShape.h>
 #include <BulletDynamics/Dynamics/btDiscreteDynamicsWorld.h>
+#include <LinearMath/btAlignedAllocator.h>
 #include <SDL2/SDL_mixer.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
@@ -508,6 +511,48 @@ TEST_F(Shots, ProjectileHitsByDistanceNeverItsOwnerAndLivesTenSeconds) {
   EXPECT_EQ(shot->getAge(), 10.0f);
   shot->update(0.001f);
   EXPECT_GT(shot->getAge(), 10.0f);
+}
+
+// Counts the physics library's live allocations while it exists, so that a
+// test sees whether an object gives back everything it took when deleted.
+class PhysicsAllocations {
+ public:
+  PhysicsAllocations() { btAlignedAllocSetCustom(&allocate, &release); }
+  ~PhysicsAllocations() { btAlignedAllocSetCustom(nullptr, nullptr); }
+  PhysicsAllocations(const PhysicsAllocations&) = delete;
+  PhysicsAllocations& operator=(const PhysicsAllocations&) = delete;
+  long live() const { return count; }
+
+ private:
+  static void* allocate(size_t size) {
+    ++count;
+    return std::malloc(size);
+  }
+  static void release(void* memory) {
+    --count;
+    std::free(memory);
+  }
+  static inline long count = 0;
+};
+
+// A shot owns its body, motion state and shape: deleting it gives all of
+// them back. The first shot of each kind may grow the world's own arrays,
+// so the count is taken over the second.
+TEST_F(Shots, DeletedShotsGiveBackTheirBodyStateAndShape) {
+  const std::pair<const char*, std::function<PhysicalObject*()>> kinds[] = {
+      {"bolt", [&] { return createProjectile(shooter->getModelMatrix(), shooter); }},
+      {"rocket", [&] { return new Rocket(shooter, target); }},
+  };
+  PhysicsAllocations allocations;
+  for (const auto& [name, fire] : kinds) {
+    SCOPED_TRACE(name);
+    delete fire();
+    const long before = allocations.live();
+    PhysicalObject* shot = fire();
+    EXPECT_GE(allocations.live() - before, 3) << "a body, a motion state and a shape";
+    delete shot;
+    EXPECT_EQ(allocations.live(), before);
+  }
 }
 
 TEST_F(Shots, RocketHitsWithinRootTenAndHomesOtherwise) {
