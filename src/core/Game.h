@@ -141,6 +141,8 @@ class Game : public Match {
   const Registry<Projectile>& getProjectiles() const { return m_projectiles; }
   const Registry<Rocket>& getRockets() const { return m_rockets; }
   const Registry<OffGasBeam>& getRocketBeams() const { return m_rocketBeams; }
+  // Each live rocket's exhaust jet.
+  const std::map<Rocket*, OffGasBeam*>& getBeamOfRocket() const { return m_beamOfRocket; }
   const Registry<DeadShip>& getDeadShips() const { return m_deadShips; }
   const Registry<OffGasBeam>& getShipBeams() const { return m_shipBeams; }
   const Registry<Light>& getLights() const { return m_lights; }

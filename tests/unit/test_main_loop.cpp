@@ -72,4 +72,16 @@ TEST_F(MainLoopTiming, FirstFrameLastsFromTheTimerStart) {
   EXPECT_FALSE(game->getHud()->isMessageVisible());
 }
 
+// The loop goes on, frame after frame, from the players' input or from
+// scripted commands, until a frame's commands ask to quit (Escape held).
+TEST_F(MainLoopTiming, FramesGoOnUntilTheirCommandsQuit) {
+  MainLoop loop;
+  const FrameCommands playing;
+  EXPECT_TRUE(loop.runFrame(0.02, playing));
+  EXPECT_TRUE(loop.runFrame(0.04));
+  FrameCommands quitting;
+  quitting.quit = true;
+  EXPECT_FALSE(loop.runFrame(0.06, quitting));
+}
+
 }  // namespace

@@ -701,6 +701,11 @@ TEST_F(Shots, RocketsJetStreamsFromTheRocketAsItFlies) {
   game->addRocket(rocket);
   ASSERT_EQ(game->getRocketBeams().size(), 1u);
   const OffGasBeam* jet = *game->getRocketBeams().begin();
+  EXPECT_EQ(game->getBeamOfRocket().at(rocket), jet);
+  // The match steps the jet with its other objects: unstepped, it would
+  // keep its ten starting particles.
+  EXPECT_TRUE(holds(game->getObjects(), jet));
+  const unsigned unstepped = jet->getParticleCount();
   glm::vec3 start(0.0f);
   for (int step = 0; step < 5; ++step) {
     game->update(0.05f);
@@ -711,6 +716,7 @@ TEST_F(Shots, RocketsJetStreamsFromTheRocketAsItFlies) {
     expectNear(jet->getFlightVector(), tail.flightVector);
   }
   EXPECT_GT(glm::length(rocket->getPosition() - start), 1.0f) << "the rocket did not fly";
+  EXPECT_GT(jet->getParticleCount(), unstepped) << "the match did not step the rocket's jet";
   game->expired(rocket);
   game->update(0.0f);
 }
@@ -793,6 +799,18 @@ INSTANTIATE_TEST_SUITE_P(Shots, ShotLaunch,
 
 class MatchFlow : public MatchTest {};
 
+// Every live rocket names its jet, which the match updates and draws with
+// the rockets' jets, and no other rocket is named.
+void expectEachRocketWithItsJet(const Game& game) {
+  EXPECT_EQ(game.getBeamOfRocket().size(), game.getRockets().size());
+  EXPECT_EQ(game.getRocketBeams().size(), game.getRockets().size());
+  for (const auto& [rocket, jet] : game.getBeamOfRocket()) {
+    ASSERT_TRUE(holds(game.getRockets(), rocket)) << "a jet is named for a rocket no longer in the match";
+    EXPECT_TRUE(holds(game.getRocketBeams(), jet));
+    EXPECT_TRUE(holds(game.getObjects(), jet));
+  }
+}
+
 TEST_F(MatchFlow, ExpiredShotsAreDeletedOnceEvenWhenMarkedTwice) {
   Game* game = Game::instance();
   Ship* ship = game->getShip1();
@@ -801,7 +819,7 @@ TEST_F(MatchFlow, ExpiredShotsAreDeletedOnceEvenWhenMarkedTwice) {
   auto* rocket = createRocket(ship, game->getShip2());
   game->addRocket(rocket);
   EXPECT_TRUE(holds(game->getObjects(), shot));
-  EXPECT_EQ(game->getRocketBeams().size(), game->getRockets().size());
+  expectEachRocketWithItsJet(*game);
   game->expired(shot);
   game->expired(shot);
   game->expired(rocket);
@@ -810,7 +828,8 @@ TEST_F(MatchFlow, ExpiredShotsAreDeletedOnceEvenWhenMarkedTwice) {
   EXPECT_FALSE(holds(game->getObjects(), shot));
   EXPECT_FALSE(holds(game->getProjectiles(), shot));
   EXPECT_FALSE(holds(game->getRockets(), rocket));
-  EXPECT_EQ(game->getRocketBeams().size(), game->getRockets().size());
+  EXPECT_EQ(game->getBeamOfRocket().count(rocket), 0u) << "the deleted rocket still names a jet";
+  expectEachRocketWithItsJet(*game);
 }
 
 // Both kinds of shot still fly at ten seconds and are gone from the match,
