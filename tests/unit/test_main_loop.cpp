@@ -7,6 +7,7 @@
 #include "support/MatchTest.h"
 #include "support/NamedCase.h"
 
+#include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -82,6 +83,29 @@ TEST_F(MainLoopTiming, FramesGoOnUntilTheirCommandsQuit) {
   FrameCommands quitting;
   quitting.quit = true;
   EXPECT_FALSE(loop.runFrame(0.06, quitting));
+}
+
+// What the frame-rate counter on show reads.
+double shownFrameRate() {
+  CEGUI::Window* root = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
+  return static_cast<CEGUI::Spinner*>(root->getChildRecursive("m_fpsSpinner"))->getCurrentValue();
+}
+
+// Once more than a second of frames has gone by, the loop shows their
+// number on the display, and the count starts again.
+TEST_F(MainLoopTiming, EachSecondsFramesReachTheFrameRateCounter) {
+  MainLoop loop;
+  const FrameCommands playing;
+  double now = 0.0;
+  const double before = shownFrameRate();
+  for (int frame = 1; frame <= 5; ++frame) {
+    loop.runFrame(now += 0.25, playing);
+    EXPECT_EQ(shownFrameRate(), frame < 5 ? before : 5.0) << "frame " << frame << " of a quarter second";
+  }
+  for (int frame = 1; frame <= 9; ++frame) {
+    loop.runFrame(now += 0.125, playing);
+    EXPECT_EQ(shownFrameRate(), frame < 9 ? 5.0 : 9.0) << "frame " << frame << " of an eighth of a second";
+  }
 }
 
 }  // namespace
