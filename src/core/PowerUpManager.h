@@ -12,6 +12,8 @@ class PowerUpManager {
   static PowerUpManager* instance();
 
   PowerUp* current() const { return currentPowerUp; }
+  // The power-ups it keeps, one of each type, by type.
+  const std::map<PowerUpType, PowerUp*>& getPowerUps() const { return powerUps; }
   // Picks a random type and moves that power-up to a random place.
   void generateNewPowerUp();
 

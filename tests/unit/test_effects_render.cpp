@@ -17,6 +17,7 @@
 #include "render/Vertex.h"
 #include "scene/AnimatedTestObject.h"
 #include "scene/Camera.h"
+#include "scene/LensFlare.h"
 #include "scene/Light.h"
 #include "scene/OffGasBeam.h"
 #include "scene/Skybox.h"
@@ -950,6 +951,25 @@ INSTANTIATE_TEST_SUITE_P(Headings, SunView,
                                          SunCase{"SunOffToTheSide", 20.0f, 10.0f, true},
                                          SunCase{"SunBehind", 180.0f, 0.0f, false}),
                          testing::PrintToStringParamName());
+
+// The flare's intensity is the share of the sun in sight times the flare's
+// brightness for where the sun stands in the view. Both are well below 1
+// here: the sun high in the view, and off to the side, partly past its edge.
+TEST_F(SunView, FlareIntensityIsTheSunsSeenShareTimesItsBrightness) {
+  Renderer* renderer = Game::instance()->getRenderer();
+  for (const float sideways : {0.0f, 30.0f}) {
+    SCOPED_TRACE(testing::Message() << sideways << " degrees sideways");
+    turnFromTheSun(sideways, 10.0f);
+    drawFirstView();
+    const float visibility = renderer->getLightVisibility();
+    const float brightness = renderer->getLensFlare()->getBrightness();
+    ASSERT_GT(visibility, 0.1f);
+    ASSERT_LT(visibility, 0.9f);
+    ASSERT_GT(brightness, 0.1f);
+    ASSERT_LT(brightness, 0.95f);
+    EXPECT_FLOAT_EQ(renderer->getFlareIntensity(), visibility * brightness);
+  }
+}
 
 TEST_F(SunView, BloomOnlyAddsAGlowAroundBrightParts) {
   Game* game = Game::instance();

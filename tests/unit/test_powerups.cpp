@@ -136,6 +136,13 @@ TEST_F(PowerUpTest, EveryTypeComesUpAndKeepsItsOwnObject) {
   }
   EXPECT_NE(*objects[PowerUpType::RocketPlus].begin(), *objects[PowerUpType::ArmorPlus].begin());
   EXPECT_NE(*objects[PowerUpType::ArmorPlus].begin(), *objects[PowerUpType::Boost].begin());
+  // Those three are all the manager keeps, each under its own type.
+  const std::map<PowerUpType, PowerUp*>& kept = manager()->getPowerUps();
+  EXPECT_EQ(kept.size(), 3u);
+  for (const auto& [type, powerUp] : kept) {
+    EXPECT_EQ(powerUp->getType(), type);
+    EXPECT_EQ(objects[type], std::set<const PowerUp*>{powerUp});
+  }
 }
 
 struct ReachCase : testsupport::NamedCase {
