@@ -1549,6 +1549,27 @@ def cmd_table(args):
                   f"`{cell(row['before'])}` → `{cell(row['after'])}` | {cell(result['note'])} | {given} |")
 
 
+# Adds to results the rows a lane's sweep recorded beyond the first base
+# rows it started with, and takes the test durations it measured.
+def cmd_merge(args):
+    path = os.path.join(args.lane, "results.tsv")
+    lane_rows = open(path, encoding="utf-8").read().splitlines() if os.path.exists(path) else []
+    added = lane_rows[1 + args.base:]
+    if added:
+        exists = os.path.exists(args.results) and os.path.getsize(args.results) > 0
+        with open(args.results, "a", encoding="utf-8") as out:
+            if not exists:
+                out.write(lane_rows[0] + "\n")
+            out.write("".join(row + "\n" for row in added))
+    durations = read_durations(args.durations)
+    durations.update(read_durations(os.path.join(args.lane, "durations.tsv")))
+    with open(args.durations + ".new", "w", encoding="utf-8") as out:
+        for name in sorted(durations):
+            out.write(f"{name}\t{durations[name]}\n")
+    os.replace(args.durations + ".new", args.durations)
+    print(f"{args.lane}: {len(added)} results added")
+
+
 # The generator's own check: the fixture's faults twice alike, as expected,
 # and every kind among them.
 def cmd_check(args):
@@ -1653,6 +1674,12 @@ def main():
     p.add_argument("results")
     p.add_argument("--answers", help="id, answer (test or verdict) and text for the faults the tests missed")
     p.set_defaults(func=cmd_table)
+    p = sub.add_parser("merge")
+    p.add_argument("results")
+    p.add_argument("durations")
+    p.add_argument("lane", help="a lane's sweep folder: results.tsv, durations.tsv")
+    p.add_argument("base", type=int, help="the result rows the lane started with")
+    p.set_defaults(func=cmd_merge)
     p = sub.add_parser("check")
     p.add_argument("fixture")
     p.add_argument("--update", action="store_true", help="write the fixture's expected faults anew")
