@@ -3,6 +3,7 @@
 #include "core/Game.h"
 #include "physics/Ship.h"
 #include "support/GlTest.h"
+#include "support/GuiWindows.h"
 #include "support/MatchTest.h"
 #include "support/NamedCase.h"
 #include "support/TemporaryDataTree.h"
@@ -25,13 +26,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kStartMessage = "Game started, arena opened, kill the bastard..";
 
-// A window of the GUI on show, by name.
-CEGUI::Window* guiWindow(const char* name) {
-  CEGUI::Window* root = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
-  return root->getName() == name ? root : root->getChildRecursive(name);
-}
-
-double counter(const char* name) { return static_cast<CEGUI::Spinner*>(guiWindow(name))->getCurrentValue(); }
+using testsupport::counter;
+using testsupport::guiWindow;
 
 float progress(const char* name) { return static_cast<CEGUI::ProgressBar*>(guiWindow(name))->getProgress(); }
 

@@ -4,10 +4,10 @@
 #include "hud/Hud.h"
 #include "input/Command.h"
 #include "physics/Ship.h"
+#include "support/GuiWindows.h"
 #include "support/MatchTest.h"
 #include "support/NamedCase.h"
 
-#include <CEGUI/CEGUI.h>
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -86,10 +86,7 @@ TEST_F(MainLoopTiming, FramesGoOnUntilTheirCommandsQuit) {
 }
 
 // What the frame-rate counter on show reads.
-double shownFrameRate() {
-  CEGUI::Window* root = CEGUI::System::getSingleton().getDefaultGUIContext().getRootWindow();
-  return static_cast<CEGUI::Spinner*>(root->getChildRecursive("m_fpsSpinner"))->getCurrentValue();
-}
+double shownFrameRate() { return testsupport::counter("m_fpsSpinner"); }
 
 // Once more than a second of frames has gone by, the loop shows their
 // number on the display, and the count starts again.

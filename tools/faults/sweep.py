@@ -1349,10 +1349,15 @@ def cmd_durations(args):
     with open(args.log, encoding="utf-8", errors="replace") as f:
         for match in CTEST_RESULT.finditer(f.read()):
             durations[match.group(1)] = float(match.group(2))
-    with open(args.durations + ".new", "w", encoding="utf-8") as out:
+    write_durations(args.durations, durations)
+
+
+# Writes the seconds of each test, by name, in place of the file at path.
+def write_durations(path, durations):
+    with open(path + ".new", "w", encoding="utf-8") as out:
         for name in sorted(durations):
             out.write(f"{name}\t{durations[name]}\n")
-    os.replace(args.durations + ".new", args.durations)
+    os.replace(path + ".new", path)
 
 
 def read_durations(path):
@@ -1563,10 +1568,7 @@ def cmd_merge(args):
             out.write("".join(row + "\n" for row in added))
     durations = read_durations(args.durations)
     durations.update(read_durations(os.path.join(args.lane, "durations.tsv")))
-    with open(args.durations + ".new", "w", encoding="utf-8") as out:
-        for name in sorted(durations):
-            out.write(f"{name}\t{durations[name]}\n")
-    os.replace(args.durations + ".new", args.durations)
+    write_durations(args.durations, durations)
     print(f"{args.lane}: {len(added)} results added")
 
 
